@@ -1,0 +1,157 @@
+// The main window, TFlashForm: start-up in both modes, drive eligibility, the flash sequence,
+// the drive buffer protocol, flash profiles, image classification, the model database and the
+// package builder. It sees only our form layer, drive channel, package view and platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/Edition.h"
+#include "drive/Cddrives.h"
+#include "package/PackageView.h"
+#include "platform/Platform.h"
+#include "ui/Application.h"
+#include "ui/FlashFormLayout.h"
+
+namespace fwpak::app {
+
+// " Flash Utility V1.049 "
+extern const char* const VersionCaption;
+// "ZEV Windows Flash utility"
+extern const char* const ApplicationTitle;
+
+// What the window works with. All references outlive the window.
+struct FormServices {
+    ui::Application& application;
+    platform::Platform& platform;
+    drive::Transport& transport;
+    package::PackageView package;  // the program's own region, or one found in a file
+    Edition edition;
+};
+
+// Revision order: byte strings compared as unsigned bytes, a prefix before the longer text.
+int CompareRevisions(std::string_view a, std::string_view b);
+
+class TFlashForm : public drive::DriveMessages {
+  public:
+    static constexpr int kComboDriveEntries = 20;
+    static constexpr uint32_t kIoBufferSize = 16384;
+    static constexpr uint32_t kChunkSize = 16384;
+
+    // Constructs the window and runs FormCreate, before the window is shown.
+    explicit TFlashForm(FormServices services);
+    ~TFlashForm() override;
+    TFlashForm(const TFlashForm&) = delete;
+    TFlashForm& operator=(const TFlashForm&) = delete;
+
+    // Event handlers.
+    void FormCreate();
+    void FormDestroy();
+    void ComboBoxChange();
+    void FileListBox1Click();
+    void FlashButtonClick();
+
+    // Operations.
+    bool WriteE2(std::span<const uint8_t> data, uint16_t address, uint8_t count);
+    bool WriteBuffer(uint32_t offset, std::span<const uint8_t> data, uint32_t length,
+                     uint8_t control);
+    bool ReadBuffer(uint32_t offset, std::span<uint8_t> destination, uint32_t length);
+    bool SetupFlashProfile(std::span<uint8_t> buffer);
+    bool ReadVerifyProfile(std::span<const uint8_t> profile);
+    bool EntryCritical();
+    bool CheckDisc();
+    bool RetriveINI();
+    bool NewBuildFlashProgram();
+    bool CheckNewFormatBIN();
+    bool CheckCondition();
+
+    // The window's controls.
+    ui::FlashFormControls Controls;
+    ui::Control& Panel1;
+    ui::Control& SelectDriveLabel;
+    ui::ComboBox& ComboBox;
+    ui::FileListBox& FileListBox1;
+    ui::Control& GroupBox2;
+    ui::ProgressBar& ProgressBar;
+    ui::Button& FlashButton;
+
+    // Start-up and eligibility.
+    uint8_t TemplateMode = 0;
+    std::string VendorName;
+    std::string ModelName;
+    std::string RevRange;
+    std::string RevLow;
+    std::string RevHigh;
+    std::string InquiryId;
+    std::array<int32_t, kComboDriveEntries> ComboDrive{};
+    int ComboDriveCount = 0;  // entries of ComboDrive in use, in step with the drive list
+    std::unique_ptr<drive::CDDrives> Drives;
+    std::vector<uint8_t> IoBuffer;  // empty until allocated
+    drive::CDDrive* CurDrive = nullptr;
+    std::array<uint8_t, 12> Cdb{};
+
+    // Flash sequence.
+    uint8_t FlashAll = 0;
+    std::vector<uint8_t> ChunkBuffer;
+    std::vector<uint8_t> ProfileCopy;
+
+    // Flash profiles.
+    uint8_t VerifyProfile = 0;
+    uint32_t ProfileSize = 0;
+    uint32_t ProfileCodeOffset = 0;
+    uint32_t ProfileHeaderSize = 0;
+
+    // Image classification.
+    uint8_t CriticalMethod = 0;
+    uint8_t ProfileMethod = 0;
+    uint32_t ImageSize = 0;
+
+    // Template mode.
+    std::vector<std::string> ModelList;
+    std::vector<std::string> InquiryList;
+    std::vector<std::string> FwRangeList;
+    std::vector<std::string> BinMaskList;
+    std::vector<std::string> VendorList;
+    std::vector<std::string> NoteList;
+    std::string ListDirectory;
+    std::string BinFileName;
+
+    const package::PackageView& Package() const { return services_.package; }
+    ui::Application& Application() { return services_.application; }
+
+    // drive::DriveMessages: the channel's own messages go to our message boxes.
+    void ShowMessage(const std::string& text) override;
+    void ShowErrorBox(const std::string& text) override;
+
+  private:
+    ui::Backend& Ui() { return services_.application.GetBackend(); }
+    void Quit();
+
+    // Start-up, flasher branch, step by step.
+    void BuildPackageTexts();
+    std::string WarningText() const;
+    std::string SupportedDriveLines() const;
+    void ListEligibleDrives(std::string& errorText);
+    void StartTemplateMode();
+    void TemplateComboBoxChange();
+    void FlasherComboBoxChange();
+
+    // Flash sequence steps.
+    std::string ConfirmationText(const std::string& current, const std::string& next) const;
+    void QuietDrive();
+    bool DownloadProfile();
+    bool DownloadImage();
+    bool VerifyDram();
+    bool Burn();
+    void RefreshDriveEntry(int index);
+    void OfferRestart();
+    void SendQuietCommand(const std::array<uint8_t, 12>& cdb);
+
+    FormServices services_;
+};
+
+}  // namespace fwpak::app

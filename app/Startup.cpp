@@ -1,0 +1,114 @@
+// Start-up: the mode test, and in flasher mode the package texts, the warning, the drive scan
+// and the list of drives that may take the package.
+#include <algorithm>
+
+#include "app/Main.h"
+#include "common/TextFormat.h"
+
+namespace fwpak::app {
+
+void TFlashForm::FormCreate() {
+    CriticalMethod = ProfileMethod = VerifyProfile = FlashAll = 0;
+    IoBuffer.clear();
+    ProfileCopy.clear();
+    ChunkBuffer.clear();
+    Controls.Form.SetCaption(VersionCaption);
+
+    if (Package().IsTemplate()) {
+        TemplateMode = 1;
+        StartTemplateMode();
+        return;
+    }
+    TemplateMode = 0;
+
+    BuildPackageTexts();
+    SelectDriveLabel.SetCaption("Select the " + VendorName + " drive you want to update:");
+
+    if (Ui().MessageBox(WarningText(), Application().Title(), ui::Icon::Warning,
+                        ui::Buttons::YesNo) != ui::Answer::Yes) {
+        Quit();
+        return;
+    }
+
+    FileListBox1.SetVisible(false);
+    Controls.Form.SetCaption(VendorName + VersionCaption + ModelName);
+
+    std::string errorText = "\nERROR:\n" + SupportedDriveLines();
+
+    Drives = std::make_unique<drive::CDDrives>(services_.transport, *this);
+    if (Drives->Count() == 0) {
+        errorText += "\nCan't find ATAPI Drive !\n";
+        ComboBox.SetItemIndex(-1);
+        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok);
+        Quit();
+        return;
+    }
+
+    ListEligibleDrives(errorText);
+    if (ComboBox.Count() == 0) {
+        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok);
+        Quit();
+        return;
+    }
+
+    ComboBox.SetItemIndex(0);
+    Drives->Select(static_cast<int16_t>(ComboDrive[0] & 0xFFFF));
+    IoBuffer.assign(kIoBufferSize, 0);
+    Drives->Current()->SetDataBuffer(IoBuffer.data(), kIoBufferSize);
+    CheckNewFormatBIN();
+    ComboBoxChange();
+}
+
+void TFlashForm::BuildPackageTexts() {
+    const auto& package = Package();
+    VendorName = text::UpperCase(package.Vendor());
+    ModelName = std::string(package.Model());
+    InquiryId = text::LeftAligned(package.Inquiry(), 24);
+    RevRange = text::RightAligned(package.FwRange(), 9);
+    RevLow = text::RightAligned(package.FwRange(), 4);
+    RevHigh = text::RightAligned(text::From(package.FwRange(), 5), 4);
+}
+
+std::string TFlashForm::WarningText() const {
+    std::string text =
+        "\nWARNING:\n\nThis flash utility only supports " + VendorName + " " + ModelName;
+    if (Package().AcceptsAnyRevision()) {
+        text += " drive. ";
+        text += "\nPlease REMOVE disc and close all applications before run this utility!";
+        text += "\nDon't turn off the system while flash is in progress! ";
+    } else {
+        text += " drive with firmware:" + RevRange;
+        text += "\nPlease REMOVE disc and close all applications before run this utility! ";
+        text += "\nDon't turn off the system while the flash is in progress!";
+    }
+    return text + "\n\nDo you wish to continue?\n";
+}
+
+std::string TFlashForm::SupportedDriveLines() const {
+    if (Package().AcceptsAnyRevision()) {
+        return "\nCan't found " + ModelName + " drive !\n" + "\nThis flash utility only supports " +
+               ModelName + "\n";
+    }
+    return "\nCan't found " + ModelName + " firmware: " + RevRange + " drive !\n" +
+           "\nThis flash utility only supports " + ModelName + " firmware: " + RevRange + "\n";
+}
+
+// Judges every detected drive. The drive list and ComboDrive stay in step: an eligible drive
+// beyond ComboDrive's capacity is not offered (it could not be selected).
+void TFlashForm::ListEligibleDrives(std::string& errorText) {
+    errorText += "\nDetected drives:\n" + std::string(59, '-') + "\n";
+    ComboDriveCount = 0;
+    for (int i = 0; i < Drives->Count(); ++i) {
+        Drives->Select(static_cast<int16_t>(i));
+        if (CheckCondition()) {
+            if (ComboDriveCount < kComboDriveEntries) {
+                ComboBox.Add(Drives->Current()->DeviceLine());
+                ComboDrive[static_cast<std::size_t>(ComboDriveCount++)] = i;
+            }
+        } else {
+            errorText += Drives->Current()->DeviceLine() + "\n";
+        }
+    }
+}
+
+}  // namespace fwpak::app

@@ -1,0 +1,198 @@
+#include "drive/Cddrive.h"
+
+#include <string_view>
+
+#include "common/TextFormat.h"
+
+namespace fwpak::drive {
+
+namespace {
+
+constexpr std::size_t kIdentityWidth = 28;  // "%28.28s": vendor, product, revision
+constexpr std::size_t kProductIdWidth = 24;
+constexpr std::size_t kRevisionWidth = 4;
+constexpr std::size_t kInquiryIdentityOffset = 8;
+constexpr uint32_t kInquiryLength = 128;
+
+// "%d-%d-%d %C: " in front of the identity.
+std::string AddressPrefix(uint8_t haId, uint8_t target, uint8_t lun, char letter) {
+    return std::to_string(haId) + "-" + std::to_string(target) + "-" + std::to_string(lun) + " " +
+           letter + ": ";
+}
+
+}  // namespace
+
+CDDrive::CDDrive(ChannelState& channel, char letter, uint8_t haId, uint8_t target, uint8_t lun)
+    : channel_(channel) {
+    if (channel_.OpenCount == 0) {
+        SetUpTransport();
+        if (channel_.OpenResult != kOpenOk) return;
+    }
+    Letter_ = letter;
+    HaId_ = haId;
+    Target_ = target;
+    Lun_ = lun;
+    devicePath_ = channel_.transport.DevicePath({letter, haId, target, lun});
+    if (Open()) {
+        channel_.OpenResult = kOpenOk;
+        usable_ = true;
+        ++channel_.OpenCount;
+    } else {
+        channel_.OpenResult = kOpenDeviceFailed;
+    }
+}
+
+CDDrive::~CDDrive() {
+    if (usable_) {
+        Handle.reset();
+        --channel_.OpenCount;
+    }
+}
+
+void CDDrive::SetUpTransport() {
+    channel_.PassThrough = channel_.transport.PassThrough();
+    const TransportSetup setup = channel_.transport.Setup();
+    if (setup.openResult != kOpenOk) {
+        if (!setup.errorBoxMessage.empty()) {
+            channel_.MessageText = setup.errorBoxMessage;
+            channel_.messages.ShowErrorBox(channel_.MessageText);
+        }
+        channel_.OpenResult = setup.openResult;
+        return;
+    }
+    channel_.OpenResult = kOpenOk;
+    SetDataBuffer(nullptr, 0);
+}
+
+bool CDDrive::Open() {
+    OpenOutcome opened = channel_.transport.Open({Letter_, HaId_, Target_, Lun_});
+    if (!opened.handle) {
+        Handle.reset();
+        channel_.MessageText =
+            "Error opening: " + std::to_string(opened.errorCode) + ", Drive: " + devicePath_;
+        channel_.messages.ShowMessage(channel_.MessageText);
+        channel_.ShowErrors = true;
+        pendingError_ = opened.errorCode;
+        SenseCode();
+        return false;
+    }
+    Handle = std::move(opened.handle);
+    if (!Identify()) {
+        Handle.reset();
+        return false;
+    }
+    return true;
+}
+
+int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t direction,
+                             uint32_t length) {
+    uint8_t* buffer =
+        channel_.UseInquiryBuffer ? channel_.InquiryBuffer.data() : channel_.dataBuffer;
+    const uint32_t capacity =
+        channel_.UseInquiryBuffer ? ChannelState::kInquiryBufferSize : channel_.dataBufferLength;
+
+    CommandOutcome outcome;
+    if (!Handle) {
+        outcome.errorCode = kErrorDeviceNotOpen;
+    } else if (length > capacity) {
+        // Never let a transfer run past the registered buffer: the command is not sent.
+        outcome.errorCode = kErrorLengthBeyondBuffer;
+    } else {
+        ScsiCommand command;
+        command.cdb = cdb;
+        command.direction = direction == kDirectionIn ? DataDirection::In : DataDirection::Out;
+        command.data = std::span<uint8_t>(buffer, length);
+        command.timeoutSeconds = channel_.Timeout;
+        outcome = Handle->Execute(command);
+    }
+
+    TransportOk = outcome.delivered;
+    LastError_ = 0;
+    pendingError_ = outcome.errorCode;
+    if (outcome.delivered) {
+        Status_ = outcome.status;
+        SenseKey_ = outcome.senseKeyByte;
+        Asc_ = outcome.asc;
+        Ascq_ = outcome.ascq;
+    } else {
+        // A failed transport leaves the request's sense area as cleared before the command.
+        Status_ = outcome.status;
+        SenseKey_ = Asc_ = Ascq_ = 0;
+    }
+
+    if (TransportOk && SenseKey_ == 0) {
+        return channel_.PassThrough ? 1 : static_cast<int32_t>(length);
+    }
+    SenseCode();
+    return 0;
+}
+
+bool CDDrive::SenseIs(uint8_t key, uint8_t asc, uint8_t ascq) const {
+    return SenseKey_ == key && Asc_ == asc && Ascq_ == ascq;
+}
+
+std::string CDDrive::SenseText() const {
+    return text::Hex(SenseKey_, 2) + " " + text::Hex(Asc_, 2) + " " + text::Hex(Ascq_, 2) + ". " +
+           text::Hex(Status_, 2) + ", " + text::Hex(LastError_, 4);
+}
+
+void CDDrive::SenseCode() {
+    LastError_ = pendingError_;
+    if (!channel_.ShowErrors) return;
+    const std::string systemText = channel_.transport.ErrorText(LastError_);
+    channel_.MessageText =
+        "SenseCode: " + text::Hex(SenseKey_, 2) + " " + text::Hex(Asc_, 2) + " " +
+        text::Hex(Ascq_, 2) + ", " + text::Hex(Status_, 2) +
+        ", Error: " + std::to_string(static_cast<int32_t>(LastError_)) + ", " +
+        (systemText.empty() ? std::string("Format message failed.") : systemText);
+    channel_.messages.ShowMessage(channel_.MessageText);
+}
+
+bool CDDrive::Identify() {
+    channel_.UseInquiryBuffer = true;
+    const int32_t result =
+        SendCommand({0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, kDirectionIn, kInquiryLength);
+    channel_.UseInquiryBuffer = false;
+    // A transport whose clean result is the length yields 128 here; both are nonzero.
+    if (result == 0) {
+        Line_ = "0";
+        identity_.clear();
+        return false;
+    }
+    const auto* inquiry = reinterpret_cast<const char*>(channel_.InquiryBuffer.data());
+    const std::string_view from8(inquiry + kInquiryIdentityOffset,
+                                 ChannelState::kInquiryBufferSize - kInquiryIdentityOffset);
+    identity_ = text::RightAligned(from8, kIdentityWidth);
+    Line_ = AddressPrefix(HaId_, Target_, Lun_, Letter_) + identity_;
+    return true;
+}
+
+std::string CDDrive::DeviceLine() {
+    Identify();
+    return Line_;
+}
+
+// Both are cut from the identity field itself, so a wider address in front (two-digit adapter
+// numbers) does not shift them, and a short line ("0") gives blank texts instead of reading
+// past its end.
+std::string CDDrive::ProductId() const {
+    return text::RightAligned(
+        std::string_view(identity_).substr(0, std::min(identity_.size(), kProductIdWidth)),
+        kProductIdWidth);
+}
+
+std::string CDDrive::Revision() const {
+    return text::RightAligned(text::From(identity_, kProductIdWidth), kRevisionWidth);
+}
+
+void CDDrive::SetDataBuffer(uint8_t* address, uint32_t length) {
+    if (address == nullptr) {
+        channel_.dataBuffer = channel_.DefaultBuffer.data();
+        channel_.dataBufferLength = ChannelState::kDefaultBufferSize;
+    } else {
+        channel_.dataBuffer = address;
+        channel_.dataBufferLength = length;
+    }
+}
+
+}  // namespace fwpak::drive

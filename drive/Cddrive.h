@@ -1,0 +1,89 @@
+// One CD/DVD device as a SCSI command channel: commands, sense data and identity.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drive/ChannelState.h"
+#include "drive/Transport.h"
+
+namespace fwpak::drive {
+
+inline constexpr uint8_t kDirectionIn = 1;
+inline constexpr uint8_t kDirectionOut = 0;
+
+class CDDrive {
+  public:
+    // Sets up the transport when no device is open, then opens and identifies the device.
+    // Read OpenResult() right after: anything but 0 means the device must not be used.
+    CDDrive(ChannelState& channel, char letter, uint8_t haId, uint8_t target, uint8_t lun);
+    ~CDDrive();
+    CDDrive(const CDDrive&) = delete;
+    CDDrive& operator=(const CDDrive&) = delete;
+
+    uint8_t OpenResult() const { return channel_.OpenResult; }
+
+    // Sends one command. direction 1 = data from the drive, anything else = to the drive.
+    // The data lies in the registered data buffer (the inquiry buffer during Identify).
+    // Result: nonzero when the command completed cleanly (1 on pass-through transports, the
+    // length otherwise), 0 when it failed.
+    int32_t SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t direction, uint32_t length);
+
+    bool SenseIs(uint8_t key, uint8_t asc, uint8_t ascq) const;
+    // True when the last command reached the drive and the drive completed it. A command
+    // whose transport failed leaves the sense triple at 0 0 0; only this tells it apart.
+    bool Delivered() const { return TransportOk; }
+    // The protocol's success test: the command reached the drive and its sense triple is 0 0 0.
+    bool Succeeded() const { return Delivered() && SenseIs(0, 0, 0); }
+    std::string SenseText() const;
+    void SenseCode();
+
+    bool Open();
+    bool Identify();
+    std::string DeviceLine();
+    std::string ProductId() const;
+    std::string Revision() const;
+    const std::string& Line() const { return Line_; }
+
+    void SetTimeout(uint16_t seconds) { channel_.Timeout = seconds; }
+    uint16_t Timeout() const { return channel_.Timeout; }
+    void SetDataBuffer(uint8_t* address, uint32_t length);
+    uint8_t* DataBuffer() const { return channel_.dataBuffer; }
+    uint32_t DataBufferLength() const { return channel_.dataBufferLength; }
+
+    const std::string& DevicePath() const { return devicePath_; }
+    char Letter() const { return Letter_; }
+    uint8_t HaId() const { return HaId_; }
+    uint8_t Target() const { return Target_; }
+    uint8_t Lun() const { return Lun_; }
+    uint8_t SenseKey() const { return SenseKey_; }
+    uint8_t Asc() const { return Asc_; }
+    uint8_t Ascq() const { return Ascq_; }
+    uint8_t Status() const { return Status_; }
+    uint32_t LastError() const { return LastError_; }
+
+  private:
+    void SetUpTransport();
+
+    ChannelState& channel_;
+    char Letter_ = ' ';
+    uint8_t HaId_ = 0;
+    uint8_t Target_ = 0;
+    uint8_t Lun_ = 0;
+    uint8_t SenseKey_ = 0;
+    uint8_t Asc_ = 0;
+    uint8_t Ascq_ = 0;
+    uint8_t Status_ = 0;
+    bool TransportOk = false;
+    uint32_t LastError_ = 0;
+    uint32_t pendingError_ = 0;  // the transport's error code of the last command
+    bool usable_ = false;
+    std::unique_ptr<DeviceHandle> Handle;
+    std::string devicePath_;
+    std::string Line_;
+    std::string identity_;  // the 28-column identity field of the device line
+};
+
+}  // namespace fwpak::drive

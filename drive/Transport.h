@@ -1,0 +1,100 @@
+// The narrow interface between the drive command channel and the operating system (or the
+// simulated machine). One command goes in (12-byte block, direction, data buffer, time-out);
+// one outcome comes out (delivered or not, SCSI status, sense bytes, platform error code).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fwpak::drive {
+
+enum class DataDirection : uint8_t { In, Out };
+
+// Where a device lives: a drive letter (or a character naming the device) and an address.
+struct DeviceAddress {
+    char letter = ' ';
+    uint8_t haId = 0;
+    uint8_t target = 0;
+    uint8_t lun = 0;
+};
+
+struct ScsiCommand {
+    std::array<uint8_t, 12> cdb{};
+    DataDirection direction = DataDirection::In;
+    std::span<uint8_t> data;  // exactly the transfer length
+    uint16_t timeoutSeconds = 60;
+};
+
+// SCSI status values the channel reports.
+inline constexpr uint8_t kStatusGood = 0x00;
+inline constexpr uint8_t kStatusCheckCondition = 0x02;
+
+struct CommandOutcome {
+    // True when the command reached the device and the device completed it (with any SCSI
+    // status). False when the OS call failed, the command timed out, or the host adapter or
+    // driver reported an error: then the sense bytes mean nothing.
+    bool delivered = false;
+    uint8_t status = kStatusGood;
+    uint8_t senseKeyByte = 0;  // sense byte 2, whole
+    uint8_t asc = 0;           // sense byte 12
+    uint8_t ascq = 0;          // sense byte 13
+    uint32_t errorCode = 0;  // platform error code (errno, host status code...) when not delivered
+};
+
+// Platform error codes that the channel itself produces.
+inline constexpr uint32_t kErrorLengthBeyondBuffer = 0xE0000001;  // refused before sending
+inline constexpr uint32_t kErrorDeviceNotOpen = 0xE0000002;
+
+// An open device. Closing happens on destruction.
+class DeviceHandle {
+  public:
+    virtual ~DeviceHandle() = default;
+    virtual CommandOutcome Execute(const ScsiCommand& command) = 0;
+};
+
+struct OpenOutcome {
+    std::unique_ptr<DeviceHandle> handle;  // null when the open failed
+    uint32_t errorCode = 0;
+};
+
+// Result of preparing the transport before the first device opens. A non-zero code is the
+// open result the construction reports; a non-empty message is shown in an error box first.
+struct TransportSetup {
+    uint8_t openResult = 0;
+    std::string errorBoxMessage;
+};
+
+class Transport {
+  public:
+    virtual ~Transport() = default;
+
+    // True for the pass-through family (a clean command's result is 1); false for transports
+    // whose clean result is the transfer length.
+    virtual bool PassThrough() const = 0;
+
+    virtual TransportSetup Setup() { return {}; }
+
+    // The candidate devices of the machine, in scan order.
+    virtual std::vector<DeviceAddress> Scan() = 0;
+
+    // The path shown in messages about this device ("/dev/sr0", "\\.\D:", ...).
+    virtual std::string DevicePath(const DeviceAddress& address) const = 0;
+
+    virtual OpenOutcome Open(const DeviceAddress& address) = 0;
+
+    // The system's text for an error code; empty when there is none.
+    virtual std::string ErrorText(uint32_t errorCode) const = 0;
+
+    // True for the simulated machine: stand-in profile code may be sent to it.
+    virtual bool Simulated() const { return false; }
+
+    // True when this process may send commands that change a drive (WRITE BUFFER, vendor
+    // commands). False where the system would refuse them for lack of rights.
+    virtual bool MayWriteToDrives() const { return true; }
+};
+
+}  // namespace fwpak::drive

@@ -1,0 +1,213 @@
+#include "drive/sim/SimDrive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/TextFormat.h"
+
+namespace fwpak::sim {
+
+using drive::CommandOutcome;
+using drive::DataDirection;
+using drive::ScsiCommand;
+
+namespace {
+
+constexpr uint8_t kInquiry = 0x12;
+constexpr uint8_t kTestUnitReady = 0x00;
+constexpr uint8_t kStartStopUnit = 0x1B;
+constexpr uint8_t kStopPlayScan = 0x4E;
+constexpr uint8_t kReadCd = 0xBE;
+constexpr uint8_t kWriteBuffer = 0x3B;
+constexpr uint8_t kReadBuffer = 0x3C;
+constexpr uint8_t kVendor = 0xDF;
+
+// Error codes the simulated transport reports when a command does not reach the drive.
+constexpr uint32_t kSimTransportFailure = 5;
+constexpr uint32_t kSimTimeout = 110;
+
+uint32_t Field24(const std::array<uint8_t, 12>& cdb, std::size_t at) {
+    return (uint32_t{cdb[at]} << 16) | (uint32_t{cdb[at + 1]} << 8) | cdb[at + 2];
+}
+
+CommandOutcome IllegalField() {
+    return CheckCondition(0x05, 0x24, 0x00);
+}
+
+}  // namespace
+
+CommandOutcome Good() {
+    CommandOutcome outcome;
+    outcome.delivered = true;
+    return outcome;
+}
+
+CommandOutcome CheckCondition(uint8_t key, uint8_t asc, uint8_t ascq) {
+    CommandOutcome outcome;
+    outcome.delivered = true;
+    outcome.status = drive::kStatusCheckCondition;
+    outcome.senseKeyByte = key;
+    outcome.asc = asc;
+    outcome.ascq = ascq;
+    return outcome;
+}
+
+SimDrive::SimDrive(SimDriveConfig config)
+    : config_(std::move(config)),
+      download_(kDownloadMemorySize, 0xFF),
+      flash_(kFlashSize, 0xFF),
+      becomingReadyLeft_(config_.becomingReady) {}
+
+std::string SimDrive::CurrentRevision() const {
+    if (!burned_) return config_.revision;
+    if (!config_.revisionAfterBurn.empty()) return config_.revisionAfterBurn;
+    return std::string(reinterpret_cast<const char*>(flash_.data()) + kImageRevisionOffset, 4);
+}
+
+const Fault* SimDrive::FaultFor(uint8_t opcode, unsigned occurrence) const {
+    for (const Fault& fault : config_.faults) {
+        if (fault.opcode == opcode && fault.occurrence == occurrence) return &fault;
+    }
+    return nullptr;
+}
+
+CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
+    const uint8_t opcode = command.cdb[0];
+    const unsigned occurrence = ++opcodeCounts_[opcode];
+    const Fault* fault = FaultFor(opcode, occurrence);
+
+    CommandOutcome outcome;
+    if (fault != nullptr && fault->kind == Fault::Kind::Sense) {
+        outcome = CheckCondition(fault->key, fault->asc, fault->ascq);
+    } else if (fault != nullptr && fault->kind == Fault::Kind::TransportFailure) {
+        outcome.delivered = false;
+        outcome.errorCode = kSimTransportFailure;
+    } else if (fault != nullptr && fault->kind == Fault::Kind::Timeout) {
+        outcome.delivered = false;
+        outcome.errorCode = kSimTimeout;
+    } else {
+        outcome = Dispatch(command);
+        if (fault != nullptr && fault->kind == Fault::Kind::CorruptByte &&
+            fault->corruptOffset < command.data.size()) {
+            command.data[fault->corruptOffset] ^= 0xFF;
+        }
+    }
+
+    log_.push_back({command.cdb, command.direction, static_cast<uint32_t>(command.data.size()),
+                    command.timeoutSeconds, outcome});
+    return outcome;
+}
+
+CommandOutcome SimDrive::Dispatch(const ScsiCommand& command) {
+    switch (command.cdb[0]) {
+        case kInquiry:
+            return Inquiry(command);
+        case kTestUnitReady:
+            return config_.medium ? Good() : CheckCondition(0x02, 0x3A, 0x00);
+        case kStartStopUnit:
+            return Good();
+        case kStopPlayScan:
+            return StopPlayScan();
+        case kReadCd:
+            if (!config_.medium) return CheckCondition(0x02, 0x3A, 0x00);
+            std::fill(command.data.begin(), command.data.end(), 0);
+            return Good();
+        case kWriteBuffer:
+            return WriteBuffer(command);
+        case kReadBuffer:
+            return ReadBuffer(command);
+        case kVendor:
+            return Vendor(command);
+        default:
+            return CheckCondition(0x05, 0x20, 0x00);
+    }
+}
+
+CommandOutcome SimDrive::Inquiry(const ScsiCommand& command) {
+    if (command.direction != DataDirection::In) return IllegalField();
+    std::array<uint8_t, 96> reply{};
+    reply[0] = 0x05;  // CD/DVD device
+    reply[1] = 0x80;  // removable medium
+    reply[3] = 0x02;
+    reply[4] = static_cast<uint8_t>(reply.size() - 5);
+    const std::string identity = text::LeftAligned(config_.vendor, 8) +
+                                 text::LeftAligned(config_.product, 16) +
+                                 text::LeftAligned(CurrentRevision(), 4);
+    std::copy(identity.begin(), identity.end(), reply.begin() + 8);
+    std::fill(command.data.begin(), command.data.end(), 0);
+    std::copy_n(reply.begin(), std::min(reply.size(), command.data.size()), command.data.begin());
+    return Good();
+}
+
+CommandOutcome SimDrive::StopPlayScan() {
+    if (becomingReadyLeft_ > 0) {
+        --becomingReadyLeft_;
+        return CheckCondition(0x02, 0x04, 0x01);
+    }
+    return Good();
+}
+
+CommandOutcome SimDrive::WriteBuffer(const ScsiCommand& command) {
+    const auto& cdb = command.cdb;
+    if (cdb[1] != 0x05 || cdb[2] != 0x01) return IllegalField();
+    const uint32_t offset = Field24(cdb, 3);
+    const uint32_t length = Field24(cdb, 6);
+    const uint8_t control = cdb[9];
+
+    if (control == 0x80 || control == 0xA0) {
+        if (command.direction != DataDirection::In || command.data.size() != 16)
+            return IllegalField();
+        std::copy_n(download_.begin(), kFlashSize, flash_.begin());
+        std::fill(command.data.begin(), command.data.end(), 0);
+        burned_ = true;
+        lastBurnControl_ = control;
+        critical_ = false;
+        return Good();
+    }
+    if (control == 0x7F && length == 0 && command.data.empty()) {
+        critical_ = true;
+        return Good();
+    }
+    if (control != 0x00 && control != 0x7F) return IllegalField();
+    if (command.direction != DataDirection::Out || command.data.size() != length ||
+        offset > kDownloadMemorySize || length > kDownloadMemorySize - offset) {
+        return IllegalField();
+    }
+    std::copy(command.data.begin(), command.data.end(), download_.begin() + offset);
+    if (control == 0x7F) {
+        profile_.assign(command.data.begin(), command.data.end());
+        profileOffset_ = offset;
+    }
+    return Good();
+}
+
+CommandOutcome SimDrive::ReadBuffer(const ScsiCommand& command) {
+    const auto& cdb = command.cdb;
+    if (cdb[1] != 0x01 || cdb[2] != 0x01) return IllegalField();
+    const uint32_t offset = Field24(cdb, 3);
+    const uint32_t length = Field24(cdb, 6);
+    if (command.direction != DataDirection::In || command.data.size() != length ||
+        offset > kDownloadMemorySize || length > kDownloadMemorySize - offset) {
+        return IllegalField();
+    }
+    std::copy_n(download_.begin() + offset, length, command.data.begin());
+    return Good();
+}
+
+CommandOutcome SimDrive::Vendor(const ScsiCommand& command) {
+    const auto& cdb = command.cdb;
+    if (cdb[1] == 0x11) {  // read the flash-chip identity
+        if (command.direction != DataDirection::In) return IllegalField();
+        std::fill(command.data.begin(), command.data.end(), 0);
+        std::copy_n(config_.flashId.begin(), std::min<std::size_t>(4, command.data.size()),
+                    command.data.begin());
+        return Good();
+    }
+    if (cdb[1] == 0x0A) {  // write one E2 byte
+        e2_[(std::size_t{cdb[7]} << 8) | cdb[8]] = cdb[9];
+        return Good();
+    }
+    return IllegalField();
+}
+
+}  // namespace fwpak::sim

@@ -1,0 +1,101 @@
+// The simulated drive: a model of the drive's side of every command the program sends, with a
+// download memory, a flash memory, an identity, a flash-chip identity, "becoming ready" answers,
+// a medium, injectable faults, and a log of every command it received.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drive/Transport.h"
+
+namespace fwpak::sim {
+
+struct Fault {
+    enum class Kind { Sense, TransportFailure, Timeout, CorruptByte };
+    uint8_t opcode = 0;
+    unsigned occurrence = 1;  // counts commands of that opcode sent to this drive, from 1
+    Kind kind = Kind::Sense;
+    uint8_t key = 0, asc = 0, ascq = 0;  // Kind::Sense
+    uint32_t corruptOffset = 0;          // Kind::CorruptByte: byte of the READ BUFFER reply
+};
+
+struct SimDriveConfig {
+    std::string vendor;    // 8 columns
+    std::string product;   // 16 columns
+    std::string revision;  // 4 columns
+    std::array<uint8_t, 4> flashId{0xFF, 0xFF, 0x00, 0x00};
+    unsigned becomingReady = 0;  // STOP PLAY/SCAN answers 02/04/01 this many times
+    bool medium = false;
+    // The revision INQUIRY reports after a burn. Empty: the four bytes the burnt firmware
+    // carries at kImageRevisionOffset.
+    std::string revisionAfterBurn;
+    std::vector<Fault> faults;
+    // When nonzero, opening the drive fails with this platform error code.
+    uint32_t openError = 0;
+};
+
+// Where the sample images keep the revision they install.
+inline constexpr uint32_t kImageRevisionOffset = 0x40;
+
+struct LoggedCommand {
+    std::array<uint8_t, 12> cdb{};
+    drive::DataDirection direction = drive::DataDirection::In;
+    uint32_t length = 0;
+    uint16_t timeoutSeconds = 0;
+    drive::CommandOutcome outcome;
+};
+
+class SimDrive {
+  public:
+    static constexpr uint32_t kDownloadMemorySize = 1u << 20;
+    static constexpr uint32_t kFlashSize = 512u * 1024u;
+
+    explicit SimDrive(SimDriveConfig config);
+
+    drive::CommandOutcome Execute(const drive::ScsiCommand& command);
+
+    const SimDriveConfig& Config() const { return config_; }
+    const std::vector<LoggedCommand>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    const std::vector<uint8_t>& DownloadMemory() const { return download_; }
+    const std::vector<uint8_t>& FlashMemory() const { return flash_; }
+    bool Burned() const { return burned_; }
+    uint8_t LastBurnControl() const { return lastBurnControl_; }
+    bool Critical() const { return critical_; }
+    std::string CurrentRevision() const;
+    // The profile block last written with control code 7F, and its offset.
+    const std::vector<uint8_t>& Profile() const { return profile_; }
+    uint32_t ProfileOffset() const { return profileOffset_; }
+
+  private:
+    drive::CommandOutcome Dispatch(const drive::ScsiCommand& command);
+    drive::CommandOutcome Inquiry(const drive::ScsiCommand& command);
+    drive::CommandOutcome WriteBuffer(const drive::ScsiCommand& command);
+    drive::CommandOutcome ReadBuffer(const drive::ScsiCommand& command);
+    drive::CommandOutcome Vendor(const drive::ScsiCommand& command);
+    drive::CommandOutcome StopPlayScan();
+    drive::CommandOutcome ReadCd();
+    const Fault* FaultFor(uint8_t opcode, unsigned occurrence) const;
+
+    SimDriveConfig config_;
+    std::vector<LoggedCommand> log_;
+    std::array<unsigned, 256> opcodeCounts_{};
+    std::vector<uint8_t> download_;
+    std::vector<uint8_t> flash_;
+    std::vector<uint8_t> profile_;
+    uint32_t profileOffset_ = 0;
+    std::array<uint8_t, 0x10000> e2_{};
+    unsigned becomingReadyLeft_ = 0;
+    bool burned_ = false;
+    bool critical_ = false;
+    uint8_t lastBurnControl_ = 0;
+};
+
+// Sense answers of the simulated drive.
+drive::CommandOutcome Good();
+drive::CommandOutcome CheckCondition(uint8_t key, uint8_t asc, uint8_t ascq);
+
+}  // namespace fwpak::sim

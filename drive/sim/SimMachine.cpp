@@ -1,0 +1,60 @@
+#include "drive/sim/SimMachine.h"
+
+namespace fwpak::sim {
+
+namespace {
+
+class SimHandle : public drive::DeviceHandle {
+  public:
+    explicit SimHandle(SimDrive& drive) : drive_(drive) {}
+    drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+        return drive_.Execute(command);
+    }
+
+  private:
+    SimDrive& drive_;
+};
+
+}  // namespace
+
+SimMachine::SimMachine(std::vector<SimDriveConfig> drives) {
+    for (auto& config : drives) Add(std::move(config));
+}
+
+SimDrive& SimMachine::Add(SimDriveConfig config) {
+    drives_.push_back(std::make_unique<SimDrive>(std::move(config)));
+    return *drives_.back();
+}
+
+std::vector<drive::DeviceAddress> SimMachine::Scan() {
+    std::vector<drive::DeviceAddress> addresses;
+    for (std::size_t i = 0; i < drives_.size(); ++i) addresses.push_back({LetterOf(i), 0, 0, 0});
+    return addresses;
+}
+
+std::string SimMachine::DevicePath(const drive::DeviceAddress& address) const {
+    return std::string("sim:") + address.letter;
+}
+
+drive::OpenOutcome SimMachine::Open(const drive::DeviceAddress& address) {
+    const std::size_t index = static_cast<std::size_t>(address.letter - 'D');
+    if (index >= drives_.size()) return {nullptr, 2};
+    SimDrive& drive = *drives_[index];
+    if (drive.Config().openError != 0) return {nullptr, drive.Config().openError};
+    return {std::make_unique<SimHandle>(drive), 0};
+}
+
+std::string SimMachine::ErrorText(uint32_t errorCode) const {
+    switch (errorCode) {
+        case 0:
+            return "The operation completed successfully.";
+        case 5:
+            return "Simulated transport failure.";
+        case 110:
+            return "Simulated time-out.";
+        default:
+            return {};
+    }
+}
+
+}  // namespace fwpak::sim

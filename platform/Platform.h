@@ -1,0 +1,34 @@
+// The operating-system services the program needs besides drives and windows: waits, the
+// executable's path, the current directory and the system restart. One adapter per OS and a
+// test double that never sleeps.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace fwpak::platform {
+
+// Outcome of a restart request. On failure `failedStep` names the step that failed (it is
+// shown as the title of the failure box).
+struct RestartOutcome {
+    bool requested = false;
+    std::string failedStep;
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    virtual void Wait(unsigned milliseconds) = 0;
+
+    // Full path of the running program's executable file.
+    virtual std::filesystem::path ExecutablePath() const = 0;
+
+    virtual std::filesystem::path CurrentDirectory() const = 0;
+    virtual bool SetCurrentDirectory(const std::filesystem::path& directory) = 0;
+
+    // Asks the system to restart now, closing applications without asking them.
+    virtual RestartOutcome Restart() = 0;
+};
+
+}  // namespace fwpak::platform

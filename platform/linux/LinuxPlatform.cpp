@@ -1,0 +1,51 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace fwpak::platform {
+
+void LinuxPlatform::Wait(unsigned milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::filesystem::path LinuxPlatform::ExecutablePath() const {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+std::filesystem::path LinuxPlatform::CurrentDirectory() const {
+    std::error_code error;
+    return std::filesystem::current_path(error);
+}
+
+bool LinuxPlatform::SetCurrentDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::current_path(directory, error);
+    return !error;
+}
+
+// systemctl hands the request to systemd-logind, which checks that the caller may reboot.
+// Fixed arguments, no shell.
+RestartOutcome LinuxPlatform::Restart() {
+    const char* const argv[] = {"systemctl", "reboot", "--ignore-inhibitors", nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "systemctl", nullptr, nullptr, const_cast<char* const*>(argv),
+                     environ) != 0) {
+        return {false, "systemctl reboot failed"};
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {false, "systemctl reboot failed"};
+    }
+    return {true, {}};
+}
+
+}  // namespace fwpak::platform

@@ -1,0 +1,18 @@
+// The platform services on Linux.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace fwpak::platform {
+
+class LinuxPlatform : public Platform {
+  public:
+    void Wait(unsigned milliseconds) override;
+    std::filesystem::path ExecutablePath() const override;
+    std::filesystem::path CurrentDirectory() const override;
+    bool SetCurrentDirectory(const std::filesystem::path& directory) override;
+    // Asks the login manager to reboot now, ignoring inhibitors (applications are not asked).
+    RestartOutcome Restart() override;
+};
+
+}  // namespace fwpak::platform

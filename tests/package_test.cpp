@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "package/HeaderEncoder.h"
+#include "package/PackageView.h"
+#include "support/Packages.h"
+
+namespace fwpak::package {
+namespace {
+
+TEST(PackageView, ReadsEncodedFieldsAtAnOddAddress) {
+    auto region = test::MakeRegion(
+        {"CDW-4816", "NORDA   CDW-4816", "A100-A1ZZ", "norda", "RELEASE", "A1B3.BIN", 0x01020304});
+    // Move the region to an odd address.
+    std::vector<uint8_t> shifted(region.size() + 1);
+    std::copy(region.begin(), region.end(), shifted.begin() + 1);
+    const PackageView view(std::span<const uint8_t>(shifted).subspan(1));
+
+    EXPECT_EQ(view.Model(), "CDW-4816");
+    EXPECT_EQ(view.Inquiry(), "NORDA   CDW-4816");
+    EXPECT_EQ(view.FwRange(), "A100-A1ZZ");
+    EXPECT_EQ(view.Vendor(), "norda");
+    EXPECT_EQ(view.Note(), "RELEASE");
+    EXPECT_EQ(view.Version(), "A1B3.");
+    EXPECT_EQ(view.ImageSize(), 0x01020304u);
+    EXPECT_FALSE(view.AcceptsAnyRevision());
+    EXPECT_FALSE(view.AcceptsAnyDrive());
+}
+
+TEST(HeaderEncoder, CutsTextsTo24AndKeepsANulInEveryField) {
+    const auto fields = EncodeHeaderFields({std::string(30, 'M'), "x", "y", "z", "n", "ab.bin", 0});
+    const std::size_t model = kModelOffset - kKeyWordSize;
+    EXPECT_EQ(std::string(fields.begin() + model, fields.begin() + model + 24),
+              std::string(24, 'M'));
+    EXPECT_EQ(fields[model + 24], 0);
+    // A short file name gives a NUL-filled version ("AB.BI" for "AB.BIN").
+    const std::size_t version = kVersionOffset - kKeyWordSize;
+    EXPECT_EQ(std::string(fields.begin() + version, fields.begin() + version + 5), "AB.BI");
+    EXPECT_EQ(EncodeHeaderFields({"", "", "", "", "", "AB", 0})[version + 2], 0);
+}
+
+TEST(PackageView, WildcardsAndFlashAllReadTheFieldBytes) {
+    struct Case {
+        std::string inquiry, range, note;
+        bool anyDrive, anyRevision, flashAll;
+    };
+    const Case cases[] = {
+        {"--", "---------", "FLASH-ALL", true, true, true},
+        {"-X", "-100-A199", "FLASH-ALLX", false, false, true},
+        {"NORDA", "-100--199", "flash-all", false, true, false},
+        {"--anything", "A100-A199", "FLASH-AL", true, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto region = test::MakeRegion({"M", c.inquiry, c.range, "V", c.note, "X.BIN", 0});
+        const PackageView view(region);
+        EXPECT_EQ(view.AcceptsAnyDrive(), c.anyDrive) << c.inquiry;
+        EXPECT_EQ(view.AcceptsAnyRevision(), c.anyRevision) << c.range;
+        EXPECT_EQ(view.NoteSaysFlashAll(), c.flashAll) << c.note;
+    }
+}
+
+TEST(PackageView, TemplateMarkerSurvivesOnlyWhatTheImageLeavesOfIt) {
+    struct Case {
+        std::vector<uint8_t> image;
+        bool isTemplate;
+    };
+    const Case cases[] = {
+        {{}, true},                       // empty image: the marker stays
+        {{'P', 'R'}, true},               // bytes equal to the marker they replace
+        {{'X'}, false},                   // one byte over the marker
+        {{'P', 'R', 'U', 'X', 1}, true},  // an image that begins with the marker
+        {{'P', 'R', 'U'}, true},
+        {{'P', 'R', 'U', 'Y'}, false},
+    };
+    for (const auto& c : cases) {
+        auto region = test::TemplateRegion();
+        test::WritePackage(
+            region,
+            {"M", "I", "---------", "V", "", "IMG.BIN", static_cast<uint32_t>(c.image.size())},
+            c.image);
+        EXPECT_EQ(PackageView(region).IsTemplate(), c.isTemplate) << c.image.size();
+    }
+}
+
+TEST(PackageView, ShortRegionsReadAsAbsentNotBeyondTheirEnd) {
+    const std::vector<uint8_t> shortRegion(20, 'A');
+    const PackageView view(shortRegion);
+    EXPECT_FALSE(view.HasHeader());
+    EXPECT_EQ(view.Model(), "AAAAA");
+    EXPECT_EQ(view.Inquiry(), "");
+    EXPECT_EQ(view.ImageSize(), 0u);
+    EXPECT_TRUE(view.ImageArea().empty());
+    EXPECT_FALSE(view.IsTemplate());
+}
+
+}  // namespace
+}  // namespace fwpak::package
