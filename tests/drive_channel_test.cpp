@@ -89,14 +89,15 @@ TEST(DriveChannel, SenseOutcomes) {
         const char* senseText;
     };
     const Case cases[] = {
-        {"sense byte 2 is taken whole", SenseFault(0x00, 1, 0x25, 0x24, 0x00), 0, false, false, 0x25,
-         "25 24 00. 02, 0000"},
-        {"key 0 with an ASC counts as clean", SenseFault(0x00, 1, 0x00, 0x5D, 0x01), 1, false, false, 0,
-         "00 5D 01. 02, 0000"},
-        {"transport failure reads 0 0 0", TransportFault(0x00, 1, sim::Fault::Kind::TransportFailure), 0,
-         false, true, 0, "00 00 00. 00, 0005"},
-        {"time-out reads 0 0 0", TransportFault(0x00, 1, sim::Fault::Kind::Timeout), 0, false, true, 0,
-         "00 00 00. 00, 006E"},
+        {"sense byte 2 is taken whole", SenseFault(0x00, 1, 0x25, 0x24, 0x00), 0, false, false,
+         0x25, "25 24 00. 02, 0000"},
+        {"key 0 with an ASC counts as clean", SenseFault(0x00, 1, 0x00, 0x5D, 0x01), 1, false,
+         false, 0, "00 5D 01. 02, 0000"},
+        {"transport failure reads 0 0 0",
+         TransportFault(0x00, 1, sim::Fault::Kind::TransportFailure), 0, false, true, 0,
+         "00 00 00. 00, 0005"},
+        {"time-out reads 0 0 0", TransportFault(0x00, 1, sim::Fault::Kind::Timeout), 0, false, true,
+         0, "00 00 00. 00, 006E"},
     };
     for (const auto& c : cases) {
         ChannelFixture f;
@@ -216,14 +217,18 @@ struct ClosingMachine : sim::SimMachine {
         Handle(ClosingMachine& m, char l, std::unique_ptr<DeviceHandle> i)
             : machine(m), letter(l), inner(std::move(i)) {}
         ~Handle() override { machine.closed.push_back(letter); }
-        CommandOutcome Execute(const ScsiCommand& command) override { return inner->Execute(command); }
+        CommandOutcome Execute(const ScsiCommand& command) override {
+            return inner->Execute(command);
+        }
         ClosingMachine& machine;
         char letter;
         std::unique_ptr<DeviceHandle> inner;
     };
     OpenOutcome Open(const DeviceAddress& address) override {
         OpenOutcome opened = sim::SimMachine::Open(address);
-        if (opened.handle) opened.handle = std::make_unique<Handle>(*this, address.letter, std::move(opened.handle));
+        if (opened.handle)
+            opened.handle =
+                std::make_unique<Handle>(*this, address.letter, std::move(opened.handle));
         return opened;
     }
     std::string closed;

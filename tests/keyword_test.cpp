@@ -24,7 +24,8 @@ std::vector<std::string> BuiltPrograms() {
 
 std::vector<std::size_t> Occurrences(const std::string& haystack, const std::string& needle) {
     std::vector<std::size_t> found;
-    for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    for (auto at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1)) {
         found.push_back(at);
     }
     return found;
@@ -42,7 +43,8 @@ TEST(BuiltPrograms, CarryTheKeyWordOnceAndATemplateRegion) {
     for (const auto& path : programs) {
         std::ifstream file(path, std::ios::binary);
         ASSERT_TRUE(file) << path;
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
 
         const auto keyWords = Occurrences(bytes, keyWord);
         ASSERT_EQ(keyWords.size(), 1u) << path;

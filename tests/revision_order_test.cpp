@@ -12,8 +12,8 @@ TEST(RevisionOrder, ComparesUnsignedBytesWithAPrefixFirst) {
         int order;
     };
     const Case cases[] = {
-        {"A199", "A1A0", -1}, {"a150", "A199", 1}, {"A150", "A150", 0}, {"A1", "A100", -1},
-        {"", "A", -1},        {"\xE0", "z", 1},  // bytes above 0x7F sort last
+        {"A199", "A1A0", -1}, {"a150", "A199", 1}, {"A150", "A150", 0},
+        {"A1", "A100", -1},   {"", "A", -1},       {"\xE0", "z", 1},  // bytes above 0x7F sort last
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CompareRevisions(c.a, c.b), c.order) << c.a << " vs " << c.b;

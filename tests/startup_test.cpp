@@ -8,10 +8,10 @@ namespace {
 using ui::Buttons;
 using ui::Icon;
 
-const package::HeaderFields kRangePackage{"CDW-4816", "NORDA   CDW-4816", "A100-A199", "norda",
-                                          "RELEASE", "A1B3.BIN", 0};
-const package::HeaderFields kAnyRevisionPackage{"CDW-5224", "NORDA   CDW-5224", "---------",
-                                                "Norda", "FLASH-ALL", "B5A2.BIN", 0};
+const package::HeaderFields kRangePackage{
+    "CDW-4816", "NORDA   CDW-4816", "A100-A199", "norda", "RELEASE", "A1B3.BIN", 0};
+const package::HeaderFields kAnyRevisionPackage{
+    "CDW-5224", "NORDA   CDW-5224", "---------", "Norda", "FLASH-ALL", "B5A2.BIN", 0};
 
 TEST(StartUp, DeclinedWarningEndsWithoutTouchingADrive) {
     FormFixture f;
@@ -24,7 +24,8 @@ TEST(StartUp, DeclinedWarningEndsWithoutTouchingADrive) {
     EXPECT_EQ(warning.icon, Icon::Warning);
     EXPECT_EQ(warning.buttons, Buttons::YesNo);
     EXPECT_EQ(warning.text,
-              "\nWARNING:\n\nThis flash utility only supports NORDA CDW-4816 drive with firmware:A100-A199"
+              "\nWARNING:\n\nThis flash utility only supports NORDA CDW-4816 drive with "
+              "firmware:A100-A199"
               "\nPlease REMOVE disc and close all applications before run this utility! "
               "\nDon't turn off the system while the flash is in progress!"
               "\n\nDo you wish to continue?\n");
@@ -58,9 +59,10 @@ TEST(StartUp, NoDriveShowsTheErrorTextAndQuits) {
     ASSERT_EQ(f.backend.shown.size(), 2u);
     EXPECT_EQ(f.backend.shown[1].icon, Icon::Error);
     EXPECT_EQ(f.backend.shown[1].buttons, Buttons::Ok);
-    EXPECT_EQ(f.backend.shown[1].text,
-              "\nERROR:\n\nCan't found CDW-5224 drive !\n\nThis flash utility only supports CDW-5224\n"
-              "\nCan't find ATAPI Drive !\n");
+    EXPECT_EQ(
+        f.backend.shown[1].text,
+        "\nERROR:\n\nCan't found CDW-5224 drive !\n\nThis flash utility only supports CDW-5224\n"
+        "\nCan't find ATAPI Drive !\n");
     EXPECT_TRUE(f.application.QuitRequested());
     EXPECT_EQ(form.ComboBox.ItemIndex(), -1);
 }
@@ -90,7 +92,8 @@ TEST(StartUp, OnlyTheThirdOfThreeDrivesIsEligibleAndBecomesCurrent) {
     f.machine.Add(Drive("NORDA", "CDW-4816", "A199"));
     auto& form = f.StartAccepted(kRangePackage);
 
-    EXPECT_EQ(form.ComboBox.Items(), std::vector<std::string>{"0-0-0 F: NORDA   CDW-4816        A199"});
+    EXPECT_EQ(form.ComboBox.Items(),
+              std::vector<std::string>{"0-0-0 F: NORDA   CDW-4816        A199"});
     EXPECT_EQ(form.ComboBox.ItemIndex(), 0);
     EXPECT_EQ(form.ComboDrive[0], 2);
     ASSERT_NE(form.CurDrive, nullptr);
@@ -108,11 +111,11 @@ TEST(StartUp, RevisionBoundsFollowTheByteOrder) {
         bool eligible;
     };
     const Case cases[] = {
-        {"A100", true},  {"A199", true},  {"A150", true}, {"A0ZZ", false},
-        {"A1A0", false},  // 'A' (0x41) sorts after '9' (0x39)
-        {"a150", false},  // lower case sorts after upper case
-        {"A19", true},    // the drive reports "A19 ": above A100, below A199
-        {"A10", false},   // "A10 " lies below A100
+        {"A100", true},  {"A199", true},  {"A150", true},
+        {"A0ZZ", false}, {"A1A0", false},  // 'A' (0x41) sorts after '9' (0x39)
+        {"a150", false},                   // lower case sorts after upper case
+        {"A19", true},                     // the drive reports "A19 ": above A100, below A199
+        {"A10", false},                    // "A10 " lies below A100
     };
     for (const auto& c : cases) {
         FormFixture f;

@@ -27,7 +27,8 @@ struct FormFixture {
     FormFixture() { application.SetTitle(app::ApplicationTitle); }
 
     // Starts the window with this package region (FormCreate runs in the constructor).
-    app::TFlashForm& Start(std::vector<uint8_t> packageRegion, app::Edition edition = app::FirstEdition());
+    app::TFlashForm& Start(std::vector<uint8_t> packageRegion,
+                           app::Edition edition = app::FirstEdition());
     // Starts with a package holding these fields and answers the warning Yes first.
     app::TFlashForm& StartAccepted(const package::HeaderFields& fields,
                                    const std::vector<uint8_t>& image = {});
