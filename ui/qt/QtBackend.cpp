@@ -62,8 +62,8 @@ Answer QtBackend::MessageBox(const std::string& text, const std::string& title, 
 }
 
 void QtBackend::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(messageTitle_), ToQString(text),
-                    QMessageBox::Ok, BoxParent());
+    QMessageBox box(QMessageBox::NoIcon, ToQString(messageTitle_), ToQString(text), QMessageBox::Ok,
+                    BoxParent());
     box.setTextFormat(Qt::PlainText);
     Run(box);
 }

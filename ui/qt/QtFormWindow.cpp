@@ -163,10 +163,9 @@ void QtFormWindow::ChainTabOrder() {
                 children.push_back(&spec);
             }
         }
-        std::stable_sort(children.begin(), children.end(),
-                         [](const ControlSpec* a, const ControlSpec* b) {
-                             return a->tabOrder < b->tabOrder;
-                         });
+        std::stable_sort(
+            children.begin(), children.end(),
+            [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
         for (const ControlSpec* child : children) {
             QWidget* widget = Widget(child->name);
             if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
