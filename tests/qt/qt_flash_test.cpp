@@ -85,17 +85,14 @@ TEST(QtWindowFlash, FlashOnTheDemoMachineEndsWithFlashCompleted) {
     EXPECT_EQ(run.platform.restartRequests, 0);
 
     // Each phase was on screen while the sequence ran, not only after it.
-    EXPECT_TRUE(InOrder(status.painted, {"Write BIN to drive's DRAM... ",
-                                         "Read back and Verify drive's DRAM... ",
-                                         "Don't turn off the system, Flash is in progress...",
-                                         "Flash Completed."}))
+    EXPECT_TRUE(InOrder(status.painted,
+                        {"Write BIN to drive's DRAM... ", "Read back and Verify drive's DRAM... ",
+                         "Don't turn off the system, Flash is in progress...", "Flash Completed."}))
         << ::testing::PrintToString(status.painted);
     // Every block written and read back moved the painted bar: 32 blocks each way.
-    const auto blockSteps = std::count_if(progress.painted.begin(), progress.painted.end(),
-                                          [](const std::string& state) {
-                                              return state.ends_with("/524288") &&
-                                                     state != "0/524288";
-                                          });
+    const auto blockSteps = std::count_if(
+        progress.painted.begin(), progress.painted.end(),
+        [](const std::string& state) { return state.ends_with("/524288") && state != "0/524288"; });
     EXPECT_GE(blockSteps, 64);
     EXPECT_TRUE(InOrder(progress.painted, {"198/200", "200/200"}))
         << ::testing::PrintToString(progress.painted);

@@ -32,12 +32,8 @@ QtBackend::~QtBackend() {
 }
 
 void QtBackend::Changed(const Control& control) {
-    // The progress bar shows every step at once, as the sequence runs without the loop.
-    if (control.Kind() == ControlKind::ProgressBar) {
-        window_.PaintNow(control);
-    } else {
-        window_.Mirror(control);
-    }
+    // The progress bar paints its steps at once by itself (the sequence runs without the loop).
+    window_.Mirror(control);
 }
 
 void QtBackend::Repaint(const Control& control) {

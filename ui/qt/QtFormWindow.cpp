@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -208,17 +207,32 @@ void QtFormWindow::Mirror(const Control& control) {
     } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
         if (const auto* state = dynamic_cast<const ui::ProgressBar*>(&control)) {
             MirrorProgressBar(*state, *bar);
+            ShowProgress(*bar);
         }
     }
+}
+
+// The bar is painted at once whenever what it shows changes. A build steps it once per KB of the
+// program file, thousands of times, while it moves only a few hundred pixels: the steps that
+// change no pixel are not painted.
+void QtFormWindow::ShowProgress(QWidget& widget) {
+    auto& bar = static_cast<QProgressBar&>(widget);
+    const qint64 span = qint64(bar.maximum()) - bar.minimum();
+    const qint64 done = qint64(bar.value()) - bar.minimum();
+    const BarLook look{bar.minimum(), bar.maximum(),
+                       span > 0 ? static_cast<int>(done * bar.width() / span) : 0};
+    if (look == shownBar_ || !bar.isVisible()) return;
+    shownBar_ = look;
+    bar.repaint();
 }
 
 void QtFormWindow::PaintNow(const Control& control) {
     Mirror(control);
     QWidget* widget = Widget(control.Name());
     if (widget == nullptr || !widget->isVisible()) return;
+    // Only this widget: running the loop here would also deliver the user's clicks to a window
+    // that is in the middle of a handler.
     widget->repaint();
-    // Hand the new pixels to the window system now, not when the loop next runs.
-    QGuiApplication::sync();
 }
 
 void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {

@@ -45,6 +45,16 @@ class QtFormWindow {
   private:
     void Build();
     void ChainTabOrder();
+    void ShowProgress(QWidget& bar);
+
+    // What the progress bar last put on screen: its range and how many pixels were filled.
+    struct BarLook {
+        int min = 0;
+        int max = 0;
+        int filled = -1;
+        bool operator==(const BarLook&) const = default;
+    };
+    BarLook shownBar_;
 
     std::unique_ptr<QWidget> window_;
     std::map<std::string, QWidget*> widgets_;
