@@ -89,6 +89,8 @@ class ScriptedLoop : public app::MessageLoop {
     void Run(app::TFlashForm& form) override {
         run_.loopRan = true;
         QTimer::singleShot(0, &run_.Window(), [this, &form] {
+            // A person acts on the window once it is on the screen.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&run_.Window()));
             if (whileShown_) whileShown_(form);
             run_.Window().close();
         });
