@@ -17,8 +17,11 @@ namespace fwpak::ui::qt {
 
 QFont FormFont() {
     QFont font;
-    // "System" is not a face on Linux; Qt takes the next family present.
-    font.setFamilies({QString::fromLatin1(kFormFontName), QStringLiteral("DejaVu Sans"),
+    // "System" is not a face on Linux; Qt takes the next family present. The narrow faces come
+    // first: the table's sizes were made for a narrow bitmap face, and the label and the drive
+    // list are fixed in width.
+    font.setFamilies({QString::fromLatin1(kFormFontName), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFormFontPixels);

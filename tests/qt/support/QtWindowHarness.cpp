@@ -50,7 +50,8 @@ void BoxAnswers::Answer(QMessageBox& box) {
         }
     }
     // The click lands once the box runs its own loop.
-    QTimer::singleShot(0, &box, [&box, answer] {
+    QTimer::singleShot(0, &box, [this, &box, answer, seenBox] {
+        if (beforeAnswer) beforeAnswer(seenBox);
         QAbstractButton* button = box.button(answer);
         if (button != nullptr) QTest::mouseClick(button, Qt::LeftButton);
     });

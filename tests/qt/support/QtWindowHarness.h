@@ -36,6 +36,8 @@ class BoxAnswers {
     void No();
 
     std::vector<SeenBox> seen;
+    // Runs once the box is up, before its button is clicked.
+    std::function<void(const SeenBox&)> beforeAnswer;
 
   private:
     void Answer(QMessageBox& box);
