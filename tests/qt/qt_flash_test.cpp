@@ -9,8 +9,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "drive/sim/DemoMachine.h"
 #include "support/Packages.h"
 #include "support/QtWindowHarness.h"
 
@@ -118,6 +121,53 @@ TEST(QtWindowFlash, DecliningTheConfirmationSendsNothingAndChangesNothing) {
     ASSERT_EQ(run.boxes.seen.size(), 2u);
     EXPECT_EQ(run.boxes.seen[1].text, "\nUpdate Firmware A150 to A1B3 ?\n");
     EXPECT_FALSE(run.machine.Drive(0).Burned());
+}
+
+// The demonstration machine, whose drives throw when they receive a WRITE BUFFER.
+class ThrowingOnWrite : public sim::SimMachine {
+  public:
+    ThrowingOnWrite() : SimMachine(sim::DemoMachineDrives()) {}
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        auto opened = SimMachine::Open(address);
+        if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));
+        return opened;
+    }
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        explicit Handle(std::unique_ptr<drive::DeviceHandle> inner) : inner_(std::move(inner)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            if (command.cdb[0] == 0x3B) throw std::runtime_error("The drive went away.");
+            return inner_->Execute(command);
+        }
+
+      private:
+        std::unique_ptr<drive::DeviceHandle> inner_;
+    };
+};
+
+TEST(QtWindowFlash, ExceptionInAHandlerIsShownAndTheWindowGoesOn) {
+    QtWindowRun run;
+    run.boxes.Yes(2);  // the warning and the confirmation
+    ThrowingOnWrite machine;
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    bool stillShown = false;
+    const QCursor* cursorAfterwards = nullptr;
+
+    const int exitCode = run.Run(region, machine, [&](app::TFlashForm&) {
+        ClickButton(run.Find<QPushButton>("FlashButton"));
+        stillShown = run.Window().isVisible();
+        cursorAfterwards = QApplication::overrideCursor();
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(run.boxes.seen.size(), 3u);
+    EXPECT_EQ(run.boxes.seen[2].text, "The drive went away.");
+    EXPECT_EQ(run.boxes.seen[2].icon, QMessageBox::Critical);
+    EXPECT_EQ(run.boxes.seen[2].title, "ZEV Windows Flash utility");
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(cursorAfterwards, nullptr);
 }
 
 }  // namespace

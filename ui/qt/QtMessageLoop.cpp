@@ -16,6 +16,8 @@ void QtMessageLoop::Run(app::TFlashForm& form) {
         try {
             event();
         } catch (const std::exception& error) {
+            // The handler never reached its end, where it would have reset the cursor.
+            backend_.SetCursor(Cursor::Default);
             application.ShowException(error.what());
         }
         if (application.QuitRequested()) {
