@@ -102,7 +102,13 @@ if [ -z "$(find "$work/download" -name "${kernel_pkg}_*.deb")" ]; then
     rm -f "$work/download"/*.deb
     # apt downloads as its own unprivileged user where it can write the directory.
     chown _apt "$work/download" 2>/dev/null || true
-    (cd "$work/download" && apt-get download -qq "$kernel_pkg")
+    if ! (cd "$work/download" && apt-get download -qq "$kernel_pkg"); then
+        # Old package lists may name a version the archive no longer has.
+        log "download failed: apt-get update and try once more"
+        apt-get update -qq
+        kernel_pkg=$(kernel_package)
+        (cd "$work/download" && apt-get download -qq "$kernel_pkg")
+    fi
 fi
 dpkg-deb -x "$(find "$work/download" -name "${kernel_pkg}_*.deb" | head -n 1)" "$work/kernel"
 kernel_image=$(find "$work/kernel/boot" -name 'vmlinuz-*' | head -n 1)
@@ -121,8 +127,14 @@ for module in "${modules[@]}"; do
     [ -n "$file" ] || die "module $module not in $kernel_pkg"
     case "$file" in
         *.ko) cp "$file" "$root/lib/modules/$module.ko" ;;
-        *.ko.xz) xz -dc "$file" >"$root/lib/modules/$module.ko" ;;
-        *.ko.zst) zstd -qdc "$file" >"$root/lib/modules/$module.ko" ;;
+        *.ko.xz)
+            install_missing_packages xz-utils
+            xz -dc "$file" >"$root/lib/modules/$module.ko"
+            ;;
+        *.ko.zst)
+            install_missing_packages zstd
+            zstd -qdc "$file" >"$root/lib/modules/$module.ko"
+            ;;
         *.ko.gz) gzip -dc "$file" >"$root/lib/modules/$module.ko" ;;
         *) die "unknown module format: $file" ;;
     esac
