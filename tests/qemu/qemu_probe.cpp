@@ -106,21 +106,14 @@ std::vector<uint8_t> AnyDrivePackage() {
     return region;
 }
 
-// What the flash sequence does first: without the right to write to drives it says so in plain
-// words and sends nothing.
-const char* const kNeedsAdministratorRights =
-    "Flashing a drive needs administrator rights.\nRun this program as root (or with the "
-    "CAP_SYS_RAWIO capability) and try again.";
-
-// A WRITE BUFFER of one 16 KB data block at offset 0, as the flash sequence sends it; the
-// failure text as the program words it.
-std::string WriteOneBlock(drive::CDDrive& drive) {
-    constexpr uint32_t kBlock = 16384;
-    std::fill(drive.DataBuffer(), drive.DataBuffer() + kBlock, 0);
-    drive.SendCommand({0x3B, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00},
-                      drive::kDirectionOut, kBlock);
-    // A command that never reached the drive reads 0 0 0 too: Succeeded() tells them apart.
-    return drive.Succeeded() ? std::string("success") : "Write Buffer> " + drive.SenseText();
+// WRITE BUFFER of one 16 KB data block at offset 0, as the flash sequence sends it, through the
+// window's own WriteBuffer: "success", or the failure message the user was shown.
+std::string WriteOneBlock(app::TFlashForm& form, const ui::HeadlessBackend& backend) {
+    const std::vector<uint8_t> block(app::TFlashForm::kChunkSize, 0);
+    const std::size_t shownBefore = backend.shown.size();
+    if (form.WriteBuffer(0, block, app::TFlashForm::kChunkSize, 0x00)) return "success";
+    return backend.shown.size() > shownBefore ? backend.shown.back().text
+                                              : std::string("failure without a message");
 }
 
 bool DropToNobody() {
@@ -167,7 +160,8 @@ int Run() {
     // A WRITE BUFFER that the drive rejects: reported as a failure with the drive's sense.
     form.ComboBox.UserSelect(0);
     drive::CDDrive& first = *form.CurDrive;
-    Report("writebuffer", {{"path", first.DevicePath()}, {"message", WriteOneBlock(first)}});
+    Report("writebuffer",
+           {{"path", first.DevicePath()}, {"message", WriteOneBlock(form, backend)}});
 
     // Now as an unprivileged user. The drives stay open (as for a user in the cdrom group).
     if (!DropToNobody()) {
@@ -177,19 +171,20 @@ int Run() {
     Report("unprivileged", {{"uid", std::to_string(::getuid())},
                             {"may-write", transport.MayWriteToDrives() ? "true" : "false"}});
 
-    // The flash is refused before anything is sent.
+    // FLASH is refused before anything is sent. The confirmation would be answered Yes, so a
+    // missing check would show here as commands sent.
     const int before = transport.commandsSent;
-    if (!transport.MayWriteToDrives()) {
-        backend.ShowMessage(kNeedsAdministratorRights);
-    } else {
-        WriteOneBlock(first);
-    }
-    Report("flash-refused", {{"message", backend.shown.back().text},
-                             {"commands-sent", std::to_string(transport.commandsSent - before)}});
+    const std::size_t shownBefore = backend.shown.size();
+    backend.AnswerYes();
+    form.FlashButtonClick();
+    const bool refused = backend.shown.size() == shownBefore + 1;
+    Report("flash-refused",
+           {{"message", refused ? backend.shown.back().text : std::string("not refused")},
+            {"commands-sent", std::to_string(transport.commandsSent - before)}});
 
-    // What the kernel itself does with the same command from this user: it refuses it (EPERM),
-    // which is why the program checks first. INQUIRY still passes.
-    Report("kernel-refusal", {{"message", WriteOneBlock(first)},
+    // What the kernel itself does with WRITE BUFFER from this user (the window's WriteBuffer
+    // does not ask first): it refuses it (EPERM), which is why FLASH checks. INQUIRY passes.
+    Report("kernel-refusal", {{"message", WriteOneBlock(form, backend)},
                               {"error", linuxTransport.ErrorText(first.LastError())}});
     Report("unprivileged-inquiry", {{"path", first.DevicePath()}, {"line", first.DeviceLine()}});
     return 0;
