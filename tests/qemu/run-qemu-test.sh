@@ -13,8 +13,11 @@
 #      seven modules the CD/DVD drives need;
 #   4. pack a tiny initramfs: busybox, the modules, the probe (and fwpak-cli when it is built),
 #      and an /init script that loads the modules, runs the probe and powers off;
-#   5. boot it with two emulated drives: one holding a small medium, one empty;
-#   6. read the "FWPAK ..." result lines from the serial console and check them.
+#   5. make the medium: a small file that the loaded drive holds;
+#   6. boot with two emulated drives, one holding the medium, one empty;
+#   7. read the "FWPAK ..." result lines from the serial console and check them.
+#
+# The probe prints facts, this script judges them: every expectation stands in step 7.
 #
 # Usage:  bash tests/qemu/run-qemu-test.sh [BUILD_DIR]      (default: build/default)
 # Needs root when a tool is missing (apt-get install). Exits non-zero when any check fails.
@@ -159,7 +162,7 @@ if [ -n "$cli" ]; then
 fi
 
 # /init: runs as process 1 inside the virtual machine. Everything it prints goes to the
-# serial console, which QEMU writes to a file for step 6.
+# serial console, which QEMU writes to a file for step 7.
 cat >"$root/init" <<EOF
 #!/bin/busybox sh
 /bin/busybox --install -s /bin
