@@ -147,6 +147,15 @@ int Run() {
                          {"line", drive.Line()}});
     }
 
+    // A command without data (TEST UNIT READY) on each drive: ready, or no medium.
+    for (int i = 0; i < form.Drives->Count(); ++i) {
+        drive::CDDrive& drive = *form.Drives->Item(i);
+        drive.SendCommand({0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, drive::kDirectionIn, 0);
+        Report("testunitready", {{"path", drive.DevicePath()},
+                                 {"scsi", ScsiAddress(drive.DevicePath())},
+                                 {"sense", drive.SenseText()}});
+    }
+
     // The disc probe on each entry of the drive list, chosen as the user chooses it.
     for (int k = 0; k < form.ComboBox.Count(); ++k) {
         form.ComboBox.UserSelect(k);

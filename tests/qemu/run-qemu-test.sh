@@ -272,6 +272,15 @@ while read -r line; do
         "$(yes_if [ "$(last_of "$line" line)" = "$(line_for "$path")" ])" "$line"
 done <<<"$drives"
 
+# A command without data: TEST UNIT READY finds the loaded drive ready (GOOD, no sense) and the
+# empty one not ready, medium not present (02 3A 00, CHECK CONDITION).
+loaded=$(lines_of testunitready | grep ' scsi=0:0:0:0 ' || true)
+empty=$(lines_of testunitready | grep ' scsi=0:0:1:0 ' || true)
+check "TEST UNIT READY: loaded drive ready" \
+    "$(yes_if [ "$(last_of "$loaded" sense)" = "00 00 00. 00, 0000" ])" "'$loaded'"
+check "TEST UNIT READY: empty drive has no medium" \
+    "$(yes_if [ "$(last_of "$empty" sense)" = "02 3A 00. 02, 0000" ])" "'$empty'"
+
 # CheckDisc: false for the loaded drive (master, 0:0:0:0), true for the empty one (slave).
 loaded=$(lines_of checkdisc | grep ' scsi=0:0:0:0 ' || true)
 empty=$(lines_of checkdisc | grep ' scsi=0:0:1:0 ' || true)
