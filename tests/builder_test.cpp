@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FlasherBuild.h"
 #include "app/FlasherWriter.h"
+#include "app/ModelDatabase.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "support/BuildWorkspace.h"
@@ -297,6 +299,47 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
     EXPECT_FALSE(space.form().NewBuildFlashProgram());
     EXPECT_EQ(space.harness.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
     EXPECT_EQ(space.dir.Names(), names);
+}
+
+// The same build without a window, as the command line runs it; a write that cannot be
+// completed is reported, and the directory keeps no part of it.
+TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
+    class MakeTheNameADirectory : public FlasherBuildProgress {
+      public:
+        explicit MakeTheNameADirectory(std::filesystem::path target) : target_(std::move(target)) {}
+        void Begin(std::size_t) override {}
+        void StepsMade(std::size_t) override {
+            if (std::filesystem::exists(target_)) return;
+            std::filesystem::create_directory(target_);
+            test::WriteText(target_ / "inside", "x");
+        }
+
+      private:
+        std::filesystem::path target_;
+    };
+    test::ScratchDirectory dir;
+    test::WriteBytes(dir / "B5A2.BIN", BuildWorkspace::SampleImage("B5A2.BIN"));
+    const auto model = NormalisedForPackage(
+        {"CDW-5224", "NORDA   CDW-5224", "---------", "B5*.BIN", "NORDA", "FLASH-ALL"});
+    const auto key = BuildWorkspace::KeyWord();
+    FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model, dir / "B5A2.BIN",
+                                dir.Path()};
+
+    MakeTheNameADirectory progress(dir / "B5A2.EXE");
+    const auto failed = BuildFlasherFile(request, &progress);
+    EXPECT_FALSE(failed.complete);
+    EXPECT_EQ(failed.message, "Write B5A2.EXE Fail");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"B5A2.BIN", "B5A2.EXE"}));
+
+    std::filesystem::remove_all(dir / "B5A2.EXE");
+    const auto built = BuildFlasherFile(request, nullptr);
+    ASSERT_TRUE(built.complete) << built.message;
+    EXPECT_EQ(built.outputPath, dir / "B5A2.EXE");
+    EXPECT_EQ(built.imageSize, 524288u);
+    const auto output = test::ReadBytes(dir / "B5A2.EXE");
+    ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(),
+                                BuildWorkspace::TemplateKeyWordPosition(), 524288);
+    EXPECT_EQ(RegionAt(output, BuildWorkspace::TemplateKeyWordPosition()).Note(), "FLASH-ALL");
 }
 
 }  // namespace
