@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,10 @@ struct RoundTrip {
     std::size_t simDrive;  // that drive in the demonstration machine
     std::string caption;
 };
+
+void PrintTo(const RoundTrip& trip, std::ostream* out) {
+    *out << trip.image;
+}
 
 // Builds the flasher for `image` in a scratch directory and returns the file's bytes.
 std::vector<uint8_t> BuildFlasher(test::BuildWorkspace& space, const RoundTrip& trip) {
