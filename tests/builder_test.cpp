@@ -76,7 +76,7 @@ TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     EXPECT_EQ(space.form().ImageSize, 524288u);
 
     // What the operator saw: the two status texts, no message, the hourglass meanwhile.
-    const auto& backend = space.harness.backend;
+    const auto& backend = space.window.backend;
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_EQ(backend.statusCaptions,
               (std::vector<std::string>{"Building A1B3.BIN  Please wait... ",
@@ -134,7 +134,7 @@ TEST(Builder, AShortImageInSmallLettersAndLongTexts) {
     EXPECT_EQ(package.Note(), "");
     EXPECT_EQ(package.ImageSize(), 1000u);
     EXPECT_TRUE(std::ranges::equal(package.Image(), image));
-    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build ab12.EXE complete!");
+    EXPECT_EQ(space.window.backend.statusCaptions.back(), "Build ab12.EXE complete!");
 }
 
 TEST(Builder, AnEmptyImageLeavesATemplate) {
@@ -153,10 +153,11 @@ TEST(Builder, AnEmptyImageLeavesATemplate) {
     EXPECT_TRUE(package.IsTemplate());
 
     // Started, that program is a template again.
-    test::FormHarness again;
+    test::FormFixture again;
     again.platform.executablePath = space.ProgramPath();
     again.platform.currentDirectory = space.dir.Path();
-    EXPECT_EQ(again.Start(std::span(output).subspan(keyWord)).TemplateMode, 1);
+    EXPECT_EQ(again.Start({output.begin() + static_cast<long>(keyWord), output.end()}).TemplateMode,
+              1);
 }
 
 TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
@@ -203,8 +204,8 @@ TEST(Builder, BuildingTwiceWritesTheLargerSecondImageWhole) {
     EXPECT_EQ(package.Version(), "A1B3X");
     EXPECT_EQ(package.ImageSize(), image.size());
     EXPECT_TRUE(std::ranges::equal(package.Image(), image));
-    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
-    EXPECT_TRUE(space.harness.backend.shown.empty());
+    EXPECT_EQ(space.window.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
+    EXPECT_TRUE(space.window.backend.shown.empty());
 }
 
 // Every failure shows its message, keeps the building text, and leaves the directory as it
@@ -266,7 +267,7 @@ TEST(Builder, FailuresLeaveTheDirectoryAsItWas) {
         const auto names = space.dir.Names();
 
         EXPECT_FALSE(space.form().NewBuildFlashProgram());
-        const auto& backend = space.harness.backend;
+        const auto& backend = space.window.backend;
         ASSERT_EQ(backend.shown.size(), 1u);
         EXPECT_TRUE(backend.shown[0].plain);
         EXPECT_EQ(backend.shown[0].text, c.message(space));
@@ -297,7 +298,7 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
     space.Choose(0, "A1B3.BIN");
     const auto names = space.dir.Names();
     EXPECT_FALSE(space.form().NewBuildFlashProgram());
-    EXPECT_EQ(space.harness.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
+    EXPECT_EQ(space.window.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
     EXPECT_EQ(space.dir.Names(), names);
 }
 
