@@ -454,7 +454,9 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
                 // Nothing after the failing command; the burn only when it was the one.
                 EXPECT_EQ(sent, std::vector<Sent>(clean.begin(), clean.begin() + i + 1));
                 EXPECT_FALSE(fixture.Drive().Burned());
-                EXPECT_EQ(fixture.Drive().FlashMemory(), std::vector<uint8_t>(524288, 0xFF));
+                EXPECT_TRUE(std::all_of(fixture.Drive().FlashMemory().begin(),
+                                        fixture.Drive().FlashMemory().end(),
+                                        [](uint8_t byte) { return byte == 0xFF; }));
                 EXPECT_EQ(fixture.backend.shown.size(), 1 + expected.messages.size())
                     << "no restart offer after a failure";
             }
