@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -147,6 +148,8 @@ class TFlashForm : public drive::DriveMessages {
     void ListEligibleDrives(std::string& errorText);
     void StartTemplateMode();
     void TemplateComboBoxChange();
+    // The drop-down's selected model, when it names an entry of the model lists.
+    std::optional<std::size_t> SelectedModel() const;
     void FlasherComboBoxChange();
 
     // The buffer protocol's common steps. TransferRoom is what a data phase may move: the size

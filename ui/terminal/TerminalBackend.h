@@ -1,0 +1,47 @@
+// A terminal front-end of the form layer: message boxes and status texts are printed, questions
+// are asked on the terminal (or answered Yes when the user said so beforehand), and the
+// progress bar is drawn only when the output is a terminal.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "ui/Backend.h"
+
+namespace fwpak::ui {
+
+struct TerminalOptions {
+    bool assumeYes = false;        // answer every Yes/No question Yes ...
+    bool restartAnswersNo = true;  // ... except the restart question, always answered No
+    bool drawProgress = false;     // the output is a terminal
+};
+
+class TerminalBackend : public Backend {
+  public:
+    TerminalBackend(std::ostream& out, std::istream& in, TerminalOptions options);
+
+    void Changed(const Control& control) override;
+    void Repaint(const Control& control) override;
+    Answer MessageBox(const std::string& text, const std::string& title, Icon icon,
+                      Buttons buttons) override;
+    void ShowMessage(const std::string& text) override;
+    void SetCursor(Cursor) override {}
+
+    // Whether any question was answered No (or could not be answered).
+    bool Declined() const { return declined_; }
+
+  private:
+    void EndProgressLine();
+
+    std::ostream& out_;
+    std::istream& in_;
+    TerminalOptions options_;
+    bool progressShown_ = false;
+    bool declined_ = false;
+};
+
+// The restart question's text: the terminal never restarts the machine.
+inline constexpr const char* kRestartQuestion =
+    "The system needs to be restarted for the changes to take effect ?";
+
+}  // namespace fwpak::ui
