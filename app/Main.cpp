@@ -27,13 +27,17 @@ TFlashForm::~TFlashForm() {
     FormDestroy();
 }
 
-void TFlashForm::FormDestroy() {
+void TFlashForm::ClearModelLists() {
     ModelList.clear();
     InquiryList.clear();
     FwRangeList.clear();
     BinMaskList.clear();
     VendorList.clear();
     NoteList.clear();
+}
+
+void TFlashForm::FormDestroy() {
+    ClearModelLists();
     CurDrive = nullptr;
     Drives.reset();  // the collection destroys its drives before the buffer they used goes
     IoBuffer.clear();

@@ -148,6 +148,7 @@ class TFlashForm : public drive::DriveMessages {
     void ListEligibleDrives(std::string& errorText);
     void StartTemplateMode();
     void TemplateComboBoxChange();
+    void ClearModelLists();
     // The drop-down's selected model, when it names an entry of the model lists.
     std::optional<std::size_t> SelectedModel() const;
     void FlasherComboBoxChange();

@@ -18,12 +18,7 @@ void TFlashForm::StartTemplateMode() {
 }
 
 bool TFlashForm::RetriveINI() {
-    ModelList.clear();
-    InquiryList.clear();
-    FwRangeList.clear();
-    BinMaskList.clear();
-    VendorList.clear();
-    NoteList.clear();
+    ClearModelLists();
 
     const ModelDatabase database =
         ReadModelDatabase(ModelDatabasePath(services_.platform.ExecutablePath()));
