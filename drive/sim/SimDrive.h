@@ -60,6 +60,7 @@ class SimDrive {
     const SimDriveConfig& Config() const { return config_; }
     const std::vector<LoggedCommand>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
+    void AddFault(const Fault& fault) { config_.faults.push_back(fault); }
     const std::vector<uint8_t>& DownloadMemory() const { return download_; }
     const std::vector<uint8_t>& FlashMemory() const { return flash_; }
     bool Burned() const { return burned_; }

@@ -17,6 +17,7 @@ class SimMachine : public drive::Transport {
 
     SimDrive& Add(SimDriveConfig config);
     SimDrive& Drive(std::size_t index) { return *drives_.at(index); }
+    const SimDrive& Drive(std::size_t index) const { return *drives_.at(index); }
     std::size_t DriveCount() const { return drives_.size(); }
 
     bool PassThrough() const override { return true; }

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "drive/Cddrives.h"
+#include "drive/sim/SimMachine.h"
+#include "support/FormFixture.h"
+
+namespace fwpak::drive {
+namespace {
+
+using test::Drive;
+
+// Records the channel's own messages.
+struct RecordedMessages : DriveMessages {
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    void ShowErrorBox(const std::string& text) override { shown.push_back("box: " + text); }
+    std::vector<std::string> shown;
+};
+
+constexpr std::array<uint8_t, 12> kTestUnitReady{};
+
+sim::Fault SenseFault(uint8_t opcode, unsigned occurrence, uint8_t key, uint8_t asc, uint8_t ascq) {
+    sim::Fault fault;
+    fault.opcode = opcode;
+    fault.occurrence = occurrence;
+    fault.key = key;
+    fault.asc = asc;
+    fault.ascq = ascq;
+    return fault;
+}
+
+sim::Fault TransportFault(uint8_t opcode, unsigned occurrence, sim::Fault::Kind kind) {
+    sim::Fault fault;
+    fault.opcode = opcode;
+    fault.occurrence = occurrence;
+    fault.kind = kind;
+    return fault;
+}
+
+struct ChannelFixture {
+    sim::SimMachine machine;
+    RecordedMessages messages;
+};
+
+TEST(DriveChannel, IdentifiesEachDriveAndCutsProductIdAndRevision) {
+    ChannelFixture f;
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    CDDrives drives(f.machine, f.messages);
+
+    ASSERT_EQ(drives.Count(), 1);
+    CDDrive& drive = *drives.Current();
+    EXPECT_EQ(drive.Line(), "0-0-0 D: NORDA   CDW-4816        A150");
+    EXPECT_EQ(drive.ProductId(), "NORDA   CDW-4816        ");
+    EXPECT_EQ(drive.Revision(), "A150");
+    EXPECT_EQ(drive.DeviceLine(), "0-0-0 D: NORDA   CDW-4816        A150");
+    // The INQUIRY went out with allocation length 128 into the channel's own buffer.
+    const auto& inquiry = f.machine.Drive(0).Log().front();
+    EXPECT_EQ(inquiry.cdb, (std::array<uint8_t, 12>{0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(inquiry.length, 128u);
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+// A machine whose drives sit at a two-digit host adapter number.
+struct WideAddressMachine : sim::SimMachine {
+    std::vector<DeviceAddress> Scan() override { return {{'D', 12, 1, 0}}; }
+};
+
+TEST(DriveChannel, ProductIdAndRevisionDoNotShiftWithAWiderAddress) {
+    WideAddressMachine machine;
+    machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    RecordedMessages messages;
+    CDDrives drives(machine, messages);
+
+    ASSERT_EQ(drives.Count(), 1);
+    EXPECT_EQ(drives.Current()->Line(), "12-1-0 D: NORDA   CDW-4816        A150");
+    EXPECT_EQ(drives.Current()->ProductId(), "NORDA   CDW-4816        ");
+    EXPECT_EQ(drives.Current()->Revision(), "A150");
+}
+
+TEST(DriveChannel, SenseOutcomes) {
+    struct Case {
+        const char* what;
+        sim::Fault fault;
+        int32_t result;
+        bool succeeded;
+        bool senseIsClean;
+        uint8_t senseKey;
+        const char* senseText;
+    };
+    const Case cases[] = {
+        {"sense byte 2 is taken whole", SenseFault(0x00, 1, 0x25, 0x24, 0x00), 0, false, false,
+         0x25, "25 24 00. 02, 0000"},
+        {"key 0 with an ASC counts as clean", SenseFault(0x00, 1, 0x00, 0x5D, 0x01), 1, false,
+         false, 0, "00 5D 01. 02, 0000"},
+        {"transport failure reads 0 0 0",
+         TransportFault(0x00, 1, sim::Fault::Kind::TransportFailure), 0, false, true, 0,
+         "00 00 00. 00, 0005"},
+        {"time-out reads 0 0 0", TransportFault(0x00, 1, sim::Fault::Kind::Timeout), 0, false, true,
+         0, "00 00 00. 00, 006E"},
+    };
+    for (const auto& c : cases) {
+        ChannelFixture f;
+        auto config = Drive("NORDA", "CDW-4816", "A150");
+        config.medium = true;
+        config.faults = {c.fault};
+        f.machine.Add(config);
+        CDDrives drives(f.machine, f.messages);
+        CDDrive& drive = *drives.Current();
+
+        EXPECT_EQ(drive.SendCommand(kTestUnitReady, kDirectionIn, 0), c.result) << c.what;
+        EXPECT_EQ(drive.Succeeded(), c.succeeded) << c.what;
+        EXPECT_EQ(drive.SenseIs(0, 0, 0), c.senseIsClean) << c.what;
+        EXPECT_EQ(drive.SenseKey(), c.senseKey) << c.what;
+        EXPECT_FALSE(drive.SenseIs(5, 0x24, 0)) << c.what;
+        EXPECT_EQ(drive.SenseText(), c.senseText) << c.what;
+        // No device failed to open, so no command failure shows a message.
+        EXPECT_TRUE(f.messages.shown.empty()) << c.what;
+    }
+}
+
+TEST(DriveChannel, DataBufferAndTimeOutAreSharedByAllDrives) {
+    ChannelFixture f;
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A151"));
+    CDDrives drives(f.machine, f.messages);
+    CDDrive& first = *drives.Item(0);
+    CDDrive& second = *drives.Item(1);
+
+    EXPECT_EQ(first.DataBufferLength(), 2352u);
+    std::vector<uint8_t> buffer(16384);
+    first.SetDataBuffer(buffer.data(), 16384);
+    EXPECT_EQ(second.DataBuffer(), buffer.data());
+    EXPECT_EQ(second.DataBufferLength(), 16384u);
+    second.SetDataBuffer(nullptr, 999);
+    EXPECT_EQ(first.DataBuffer(), drives.Channel().DefaultBuffer.data());
+    EXPECT_EQ(first.DataBufferLength(), 2352u);
+
+    first.SetTimeout(180);
+    second.SendCommand(kTestUnitReady, kDirectionIn, 0);
+    EXPECT_EQ(f.machine.Drive(1).Log().back().timeoutSeconds, 180);
+}
+
+TEST(DriveChannel, ATransferLongerThanTheRegisteredBufferIsNeverSent) {
+    ChannelFixture f;
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    CDDrives drives(f.machine, f.messages);
+    CDDrive& drive = *drives.Current();
+    const std::size_t before = f.machine.Drive(0).Log().size();
+
+    const std::array<uint8_t, 12> readBuffer{0x3C, 0x01, 0x01, 0, 0, 0, 0, 0x40, 0, 0, 0, 0};
+    EXPECT_EQ(drive.SendCommand(readBuffer, kDirectionIn, 16384), 0);
+    EXPECT_FALSE(drive.Succeeded());
+    EXPECT_EQ(f.machine.Drive(0).Log().size(), before);
+}
+
+TEST(DriveChannel, AFailedOpenShowsTwoMessagesAndLaterFailuresShowTheirs) {
+    ChannelFixture f;
+    auto broken = Drive("NORDA", "CDW-4816", "A150");
+    broken.openError = 5;
+    f.machine.Add(broken);
+    auto good = Drive("NORDA", "CDW-4816", "A151");
+    good.faults = {SenseFault(0x00, 1, 0x02, 0x3A, 0x00)};
+    f.machine.Add(good);
+    CDDrives drives(f.machine, f.messages);
+
+    ASSERT_EQ(drives.Count(), 1);
+    ASSERT_EQ(f.messages.shown.size(), 2u);
+    EXPECT_EQ(f.messages.shown[0], "Error opening: 5, Drive: sim:D");
+    EXPECT_EQ(f.messages.shown[1],
+              "SenseCode: 00 00 00, 00, Error: 5, Simulated transport failure.");
+
+    drives.Current()->SendCommand(kTestUnitReady, kDirectionIn, 0);
+    ASSERT_EQ(f.messages.shown.size(), 3u);
+    EXPECT_EQ(f.messages.shown[2],
+              "SenseCode: 02 3A 00, 02, Error: 0, The operation completed successfully.");
+}
+
+TEST(DriveChannel, ADriveWhoseInquiryFailsIsLeftOut) {
+    ChannelFixture f;
+    auto mute = Drive("NORDA", "CDW-4816", "A150");
+    mute.faults = {SenseFault(0x12, 1, 0x04, 0x00, 0x00)};
+    f.machine.Add(mute);
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A151"));
+    CDDrives drives(f.machine, f.messages);
+
+    ASSERT_EQ(drives.Count(), 1);
+    EXPECT_EQ(drives.Current()->Letter(), 'E');
+    // A later failed INQUIRY turns the line into "0"; the texts cut from it stay in bounds.
+    f.machine.Drive(1).ClearLog();
+    f.machine.Drive(1).AddFault(SenseFault(0x12, 2, 0x04, 0x00, 0x00));
+    EXPECT_EQ(drives.Current()->DeviceLine(), "0");
+    EXPECT_EQ(drives.Current()->ProductId(), std::string(24, ' '));
+    EXPECT_EQ(drives.Current()->Revision(), "    ");
+}
+
+TEST(DriveCollection, SelectionBoundsAndCapacity) {
+    ChannelFixture f;
+    for (int i = 0; i < 30; ++i) f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    CDDrives drives(f.machine, f.messages);
+
+    EXPECT_EQ(drives.Count(), CDDrives::kCapacity);
+    EXPECT_EQ(drives.Current(), drives.Item(0));
+    // Devices beyond the capacity are never opened.
+    EXPECT_TRUE(f.machine.Drive(24).Log().empty());
+    EXPECT_FALSE(drives.Select(-1));
+    EXPECT_FALSE(drives.Select(CDDrives::kCapacity));
+    EXPECT_EQ(drives.Current(), drives.Item(0));
+    EXPECT_TRUE(drives.Select(CDDrives::kCapacity - 1));
+    EXPECT_EQ(drives.Current(), drives.Item(CDDrives::kCapacity - 1));
+    EXPECT_EQ(drives.Index(), CDDrives::kCapacity - 1);
+}
+
+// Records the order in which device handles close.
+struct ClosingMachine : sim::SimMachine {
+    struct Handle : DeviceHandle {
+        Handle(ClosingMachine& m, char l, std::unique_ptr<DeviceHandle> i)
+            : machine(m), letter(l), inner(std::move(i)) {}
+        ~Handle() override { machine.closed.push_back(letter); }
+        CommandOutcome Execute(const ScsiCommand& command) override {
+            return inner->Execute(command);
+        }
+        ClosingMachine& machine;
+        char letter;
+        std::unique_ptr<DeviceHandle> inner;
+    };
+    OpenOutcome Open(const DeviceAddress& address) override {
+        OpenOutcome opened = sim::SimMachine::Open(address);
+        if (opened.handle)
+            opened.handle =
+                std::make_unique<Handle>(*this, address.letter, std::move(opened.handle));
+        return opened;
+    }
+    std::string closed;
+};
+
+TEST(DriveCollection, DestroysTheLastDriveFoundFirst) {
+    ClosingMachine machine;
+    for (int i = 0; i < 3; ++i) machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    RecordedMessages messages;
+    {
+        CDDrives drives(machine, messages);
+        EXPECT_EQ(drives.Channel().OpenCount, 3);
+    }
+    EXPECT_EQ(machine.closed, "FED");
+}
+
+TEST(DriveCollection, AMachineWithoutDrivesHasNoCurrentDrive) {
+    ChannelFixture f;
+    CDDrives drives(f.machine, f.messages);
+    EXPECT_EQ(drives.Count(), 0);
+    EXPECT_EQ(drives.Current(), nullptr);
+    EXPECT_FALSE(drives.Select(0));
+}
+
+}  // namespace
+}  // namespace fwpak::drive

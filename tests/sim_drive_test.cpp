@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "drive/sim/SimDrive.h"
+#include "support/FormFixture.h"
+
+namespace fwpak::sim {
+namespace {
+
+using drive::DataDirection;
+
+drive::CommandOutcome Send(SimDrive& drive, std::array<uint8_t, 12> cdb, DataDirection direction,
+                           std::vector<uint8_t>& data) {
+    drive::ScsiCommand command;
+    command.cdb = cdb;
+    command.direction = direction;
+    command.data = data;
+    return drive.Execute(command);
+}
+
+struct Sense {
+    uint8_t key, asc, ascq;
+    bool operator==(const Sense&) const = default;
+};
+Sense Of(const drive::CommandOutcome& o) {
+    return {o.senseKeyByte, o.asc, o.ascq};
+}
+
+TEST(SimDrive, AnswersIllegalRequestsAsADriveDoes) {
+    SimDrive drive(test::Drive("NORDA", "CDW-4816", "A150"));
+    std::vector<uint8_t> none;
+    std::vector<uint8_t> block(16);
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 12> cdb;
+        DataDirection direction;
+        std::vector<uint8_t>* data;
+        Sense sense;
+    };
+    const Case cases[] = {
+        {"unknown opcode", {0xA8}, DataDirection::In, &none, {0x05, 0x20, 0x00}},
+        {"write past the download memory",
+         {0x3B, 0x05, 0x01, 0x10, 0x00, 0x00, 0, 0, 16, 0},
+         DataDirection::Out,
+         &block,
+         {0x05, 0x24, 0x00}},
+        {"read past the download memory",
+         {0x3C, 0x01, 0x01, 0x0F, 0xFF, 0xF8, 0, 0, 16, 0},
+         DataDirection::In,
+         &block,
+         {0x05, 0x24, 0x00}},
+        {"length field and transfer differ",
+         {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 8, 0},
+         DataDirection::Out,
+         &block,
+         {0x05, 0x24, 0x00}},
+        {"write buffer in another mode",
+         {0x3B, 0x02, 0x01, 0, 0, 0, 0, 0, 16, 0},
+         DataDirection::Out,
+         &block,
+         {0x05, 0x24, 0x00}},
+        {"read cd without a medium",
+         {0xBE, 0, 0, 0, 0, 0x10, 0, 0, 1, 0x10},
+         DataDirection::In,
+         &block,
+         {0x02, 0x3A, 0x00}},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = Send(drive, c.cdb, c.direction, *c.data);
+        EXPECT_TRUE(outcome.delivered) << c.what;
+        EXPECT_EQ(outcome.status, drive::kStatusCheckCondition) << c.what;
+        EXPECT_EQ(Of(outcome), c.sense) << c.what;
+    }
+    EXPECT_EQ(drive.Log().size(), std::size(cases));
+}
+
+TEST(SimDrive, BurnsItsDownloadMemoryAndReportsTheNewRevision) {
+    SimDrive drive(test::Drive("NORDA", "CDW-4816", "A150"));
+    std::vector<uint8_t> block(16384, 0x5A);
+    const char revision[] = "A1B3";
+    std::copy(revision, revision + 4, block.begin() + kImageRevisionOffset);
+    ASSERT_TRUE(
+        Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0x40, 0, 0x00}, DataDirection::Out, block)
+            .delivered);
+
+    std::vector<uint8_t> readBack(16384);
+    ASSERT_EQ(Of(Send(drive, {0x3C, 0x01, 0x01, 0, 0, 0, 0, 0x40, 0}, DataDirection::In, readBack)),
+              (Sense{0, 0, 0}));
+    EXPECT_EQ(readBack, block);
+    EXPECT_EQ(drive.CurrentRevision(), "A150");
+
+    std::vector<uint8_t> burnReply(16);
+    EXPECT_EQ(
+        Of(Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80}, DataDirection::In, burnReply)),
+        (Sense{0, 0, 0}));
+    EXPECT_TRUE(drive.Burned());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), drive.FlashMemory().begin()));
+    EXPECT_EQ(drive.CurrentRevision(), "A1B3");
+}
+
+TEST(SimDrive, FaultsHitTheKthCommandOfTheirOpcode) {
+    SimDriveConfig config = test::Drive("NORDA", "CDW-4816", "A150");
+    Fault corrupt;
+    corrupt.opcode = 0x3C;
+    corrupt.occurrence = 2;
+    corrupt.kind = Fault::Kind::CorruptByte;
+    corrupt.corruptOffset = 100;
+    config.faults = {corrupt};
+    SimDrive drive(config);
+
+    std::vector<uint8_t> data(256);
+    Send(drive, {0x3C, 0x01, 0x01, 0, 0, 0, 0, 1, 0}, DataDirection::In, data);
+    EXPECT_EQ(data[100], 0xFF);  // download memory starts erased
+    Send(drive, {0x3C, 0x01, 0x01, 0, 0, 0, 0, 1, 0}, DataDirection::In, data);
+    EXPECT_EQ(data[100], 0x00);
+    Send(drive, {0x3C, 0x01, 0x01, 0, 0, 0, 0, 1, 0}, DataDirection::In, data);
+    EXPECT_EQ(data[100], 0xFF);
+}
+
+}  // namespace
+}  // namespace fwpak::sim
