@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ namespace fwpak::app {
 extern const char* const VersionCaption;
 // "ZEV Windows Flash utility"
 extern const char* const ApplicationTitle;
+
+// Shown instead of the confirmation when this process may not send commands that change a drive.
+extern const char* const FlashNeedsRights;
+// Shown instead of writing a matched profile when the table's code is a stand-in and the drive
+// is a real one.
+extern const char* const StandInProfileRefusal;
+// Shown instead of the confirmation when the package's image size is 0 or larger than the
+// image its region holds.
+extern const char* const DamagedImage;
 
 // What the window works with. All references outlive the window.
 struct FormServices {
@@ -138,18 +148,44 @@ class TFlashForm : public drive::DriveMessages {
     void ListEligibleDrives(std::string& errorText);
     void StartTemplateMode();
     void TemplateComboBoxChange();
+    // The drop-down's selected model, when it names an entry of the model lists.
+    std::optional<std::size_t> SelectedModel() const;
     void FlasherComboBoxChange();
 
+    // The buffer protocol's common steps. TransferRoom is what a data phase may move: the size
+    // of IoBuffer when it is the buffer registered with the channel, else 0. SendCommandBlock
+    // sends Cdb to CurDrive and judges it; on failure it shows `prefix` and the sense text.
+    uint32_t TransferRoom() const;
+    bool RefuseTransfer(const std::string& prefix, uint32_t length, std::size_t room,
+                        const char* roomName);
+    bool SendCommandBlock(const std::string& prefix, uint8_t direction, uint32_t length);
+
+    // Flash profiles.
+    const profiles::ProfileTable& ProfileTable() const;
+    bool MaySendProfileCode();
+
     // Flash sequence steps.
+    bool DriveInList(int index) const;
+    bool ImageFitsItsArea() const;
+    bool ConfirmFlash(const std::string& current, const std::string& next);
     std::string ConfirmationText(const std::string& current, const std::string& next) const;
     void QuietDrive();
+    void SendQuietCommand(const std::array<uint8_t, 12>& cdb);
+    bool RunFlashPhases();
     bool DownloadProfile();
     bool DownloadImage();
+    bool EnterCriticalState();
     bool VerifyDram();
     bool Burn();
+    void CompleteFlash(int index);
     void RefreshDriveEntry(int index);
     void OfferRestart();
-    void SendQuietCommand(const std::array<uint8_t, 12>& cdb);
+    uint32_t BlockLength(uint32_t offset) const;
+    void ShowStatus(const std::string& text);
+    void AppendStatus(const std::string& suffix);
+
+    // The matched profile's code length without the fill byte of an odd length.
+    uint32_t profileCodeLength_ = 0;
 
     FormServices services_;
 };

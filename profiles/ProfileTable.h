@@ -2,6 +2,7 @@
 // the directory of 6-byte entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

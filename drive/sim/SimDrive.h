@@ -70,6 +70,10 @@ class SimDrive {
     // The profile block last written with control code 7F, and its offset.
     const std::vector<uint8_t>& Profile() const { return profile_; }
     uint32_t ProfileOffset() const { return profileOffset_; }
+    uint8_t E2Byte(uint16_t address) const { return e2_[address]; }
+
+    // A drive whose board was fitted with another flash chip.
+    void SetFlashId(const std::array<uint8_t, 4>& flashId) { config_.flashId = flashId; }
 
   private:
     drive::CommandOutcome Dispatch(const drive::ScsiCommand& command);

@@ -1,0 +1,303 @@
+// The package builder, run by the Build button on a copy of the real template program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/FlasherWriter.h"
+#include "package/PackageLayout.h"
+#include "package/PackageView.h"
+#include "support/BuildWorkspace.h"
+#include "tools/SampleData.h"
+
+namespace fwpak::app {
+namespace {
+
+using package::kHeaderSize;
+using package::kKeyWordSize;
+using test::BuildWorkspace;
+
+// The output equals the template but for the 137 header bytes and the image bytes behind the
+// key-word.
+void ExpectOnlyThePackageChanged(const std::vector<uint8_t>& output,
+                                 const std::vector<uint8_t>& templateBytes, std::size_t keyWord,
+                                 std::size_t imageSize) {
+    ASSERT_EQ(output.size(), templateBytes.size());
+    const std::size_t headerAt = keyWord + kKeyWordSize;
+    const std::size_t restAt = keyWord + kHeaderSize + imageSize;
+    EXPECT_TRUE(std::equal(output.begin(), output.begin() + static_cast<long>(headerAt),
+                           templateBytes.begin()))
+        << "bytes up to the key-word's end changed";
+    EXPECT_TRUE(std::equal(output.begin() + static_cast<long>(restAt), output.end(),
+                           templateBytes.begin() + static_cast<long>(restAt)))
+        << "bytes behind the image changed";
+}
+
+package::PackageView RegionAt(const std::vector<uint8_t>& bytes, std::size_t keyWord) {
+    return package::PackageView(std::span(bytes).subspan(keyWord));
+}
+
+std::vector<uint8_t> Pattern(std::size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 13);
+    return bytes;
+}
+
+TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
+    BuildWorkspace space;
+    space.WriteDatabase(tools::SampleDatabaseText());
+    space.CopySampleImage("A1B3.BIN");
+    space.Start();
+    space.Choose(0, "A1B3.BIN");
+    space.Build();
+
+    const auto& templateBytes = BuildWorkspace::TemplateBytes();
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto image = BuildWorkspace::SampleImage("A1B3.BIN");
+    const auto output = test::ReadBytes(space.dir / "A1B3.EXE");
+    ExpectOnlyThePackageChanged(output, templateBytes, keyWord, image.size());
+
+    const auto package = RegionAt(output, keyWord);
+    EXPECT_EQ(package.Model(), "CDW-4816");
+    EXPECT_EQ(package.Inquiry(), "NORDA   CDW-4816        ");
+    EXPECT_EQ(package.FwRange(), "A100-A1ZZ");
+    EXPECT_EQ(package.Vendor(), "NORDA");
+    EXPECT_EQ(package.Note(), "RELEASE");
+    EXPECT_EQ(package.Version(), "A1B3.");
+    EXPECT_EQ(package.Field(package::kReservedOffset, 3), std::string(3, '\0'));
+    EXPECT_EQ(package.ImageSize(), 524288u);
+    EXPECT_TRUE(std::ranges::equal(package.Image(), image));
+    EXPECT_FALSE(package.IsTemplate());
+    EXPECT_EQ(space.form().ImageSize, 524288u);
+
+    // What the operator saw: the two status texts, no message, the hourglass meanwhile.
+    const auto& backend = space.harness.backend;
+    EXPECT_TRUE(backend.shown.empty());
+    EXPECT_EQ(backend.statusCaptions,
+              (std::vector<std::string>{"Building A1B3.BIN  Please wait... ",
+                                        "Build A1B3.EXE complete!"}));
+    EXPECT_EQ(backend.cursors,
+              (std::vector<ui::Cursor>{ui::Cursor::Hourglass, ui::Cursor::Default}));
+    EXPECT_TRUE(space.form().FlashButton.Enabled());
+
+    // The bar runs from 0 to the program's length in steps of 1024 while the file is written:
+    // one step per 1024 bytes copied, image size / 1024 for the image; then it is back at 0.
+    const int length = static_cast<int>(templateBytes.size());
+    const auto ceil1024 = [](std::size_t n) { return static_cast<int>((n + 1023) / 1024); };
+    const int steps = ceil1024(keyWord + kKeyWordSize) + static_cast<int>(image.size() / 1024) +
+                      ceil1024(templateBytes.size()) -
+                      ceil1024(keyWord + kHeaderSize + image.size());
+    const auto& progress = backend.progress;
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), ui::ProgressState{0, length, 0, 1024}),
+              progress.end());
+    int peak = 0, positions = 0;
+    for (const auto& state : progress) {
+        peak = std::max(peak, state.position);
+        if (state.position > 0) ++positions;
+    }
+    EXPECT_EQ(peak, std::min(length, steps * 1024));
+    EXPECT_GT(positions, 10);  // it moved while writing, not in one jump
+    EXPECT_EQ(progress.back().position, 0);
+
+    // An executable like the program, and nothing else left in the directory.
+    EXPECT_EQ(std::filesystem::status(space.dir / "A1B3.EXE").permissions(),
+              std::filesystem::status(space.ProgramPath()).permissions());
+    EXPECT_EQ(space.dir.Names(),
+              (std::set<std::string>{"A1B3.BIN", "A1B3.EXE", "Fwpak", "Fwpak.INI"}));
+}
+
+TEST(Builder, AShortImageInSmallLettersAndLongTexts) {
+    BuildWorkspace space;
+    space.WriteDatabase(
+        "[MODEL00]\nModel=" + std::string(30, 'M') +
+        "\nInquiry=NORDA   CDW-4816X\nFW-Range=A100-A1ZZ\nBINMask=*.bin\nVendor=norda\nNote=\n");
+    const auto image = Pattern(1000, 3);
+    space.WriteImage("ab12.bin", image);
+    space.Start();
+    space.Choose(0, "ab12.bin");
+    ASSERT_TRUE(space.form().NewBuildFlashProgram());
+
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto output = test::ReadBytes(space.dir / "ab12.EXE");
+    ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(), keyWord, image.size());
+    const auto package = RegionAt(output, keyWord);
+    EXPECT_EQ(package.Version(), "AB12.");
+    EXPECT_EQ(package.Model(), std::string(24, 'M'));
+    EXPECT_EQ(package.Inquiry(), "NORDA   CDW-4816X       ");
+    EXPECT_EQ(package.Vendor(), "norda");  // as read; the flasher upper-cases it when shown
+    EXPECT_EQ(package.Note(), "");
+    EXPECT_EQ(package.ImageSize(), 1000u);
+    EXPECT_TRUE(std::ranges::equal(package.Image(), image));
+    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build ab12.EXE complete!");
+}
+
+TEST(Builder, AnEmptyImageLeavesATemplate) {
+    BuildWorkspace space;
+    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteImage("A1E0.BIN", {});
+    space.Start();
+    space.Choose(0, "A1E0.BIN");
+    ASSERT_TRUE(space.form().NewBuildFlashProgram());
+
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto output = test::ReadBytes(space.dir / "A1E0.EXE");
+    ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(), keyWord, 0);
+    const auto package = RegionAt(output, keyWord);
+    EXPECT_EQ(package.ImageSize(), 0u);
+    EXPECT_TRUE(package.IsTemplate());
+
+    // Started, that program is a template again.
+    test::FormHarness again;
+    again.platform.executablePath = space.ProgramPath();
+    again.platform.currentDirectory = space.dir.Path();
+    EXPECT_EQ(again.Start(std::span(output).subspan(keyWord)).TemplateMode, 1);
+}
+
+TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
+    BuildWorkspace space;
+    // The program's bytes before its key-word: a partial copy of the key-word, then its first
+    // byte again.
+    auto patched = BuildWorkspace::TemplateBytes();
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto key = BuildWorkspace::KeyWord();
+    ASSERT_GE(keyWord, kKeyWordSize);
+    std::copy(key.begin(), key.end() - 1, patched.begin() + static_cast<long>(keyWord - 15));
+    patched[keyWord - 1] = key[0];
+    test::WriteBytes(space.ProgramPath(), patched);
+
+    space.WriteDatabase(tools::SampleDatabaseText());
+    space.CopySampleImage("B5A2.BIN");
+    space.Start();
+    space.Choose(1, "B5A2.BIN");
+    ASSERT_TRUE(space.form().NewBuildFlashProgram());
+
+    const auto output = test::ReadBytes(space.dir / "B5A2.EXE");
+    ExpectOnlyThePackageChanged(output, patched, keyWord, 524288);
+    EXPECT_EQ(RegionAt(output, keyWord).Model(), "CDW-5224");
+}
+
+TEST(Builder, BuildingTwiceWritesTheLargerSecondImageWhole) {
+    BuildWorkspace space;
+    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteImage("A1B3.BIN", Pattern(1000, 9));
+    space.CopySampleImage("A1C5.BIN");
+    std::filesystem::copy_file(space.dir / "A1C5.BIN", space.dir / "A1B3X.BIN");
+    space.Start();
+
+    space.Choose(0, "A1B3.BIN");
+    space.Build();
+    space.Choose(0, "A1B3X.BIN");  // the same output name, A1B3.EXE
+    space.Build();
+
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto image = BuildWorkspace::SampleImage("A1C5.BIN");
+    const auto output = test::ReadBytes(space.dir / "A1B3.EXE");
+    ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(), keyWord, image.size());
+    const auto package = RegionAt(output, keyWord);
+    EXPECT_EQ(package.Version(), "A1B3X");
+    EXPECT_EQ(package.ImageSize(), image.size());
+    EXPECT_TRUE(std::ranges::equal(package.Image(), image));
+    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
+    EXPECT_TRUE(space.harness.backend.shown.empty());
+}
+
+// Every failure shows its message, keeps the building text, and leaves the directory as it
+// was: nothing new, and a good flasher of the same name untouched.
+TEST(Builder, FailuresLeaveTheDirectoryAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(BuildWorkspace&)> before;  // before start-up
+        std::function<void(BuildWorkspace&)> after;   // after the file was chosen
+        std::function<std::string(BuildWorkspace&)> message;
+    };
+    const auto nothing = [](BuildWorkspace&) {};
+    const auto text = [](std::string message) {
+        return [message](BuildWorkspace&) { return message; };
+    };
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const Case cases[] = {
+        {"output name is a directory",
+         [](BuildWorkspace& s) {
+             std::filesystem::remove(s.dir / "A1B3.EXE");
+             std::filesystem::create_directory(s.dir / "A1B3.EXE");
+         },
+         nothing, text("Create A1B3.EXE Fail")},
+        {"image longer than the image area",
+         [](BuildWorkspace& s) { s.WriteImage("A1B3.BIN", Pattern(600000, 1)); }, nothing,
+         text("Building fail: A1B3.BIN is 600000 bytes long, longer than the image area of "
+              "524288 bytes")},
+        {"no key-word in the program",
+         [keyWord](BuildWorkspace& s) {
+             auto bytes = BuildWorkspace::TemplateBytes();
+             bytes[keyWord + 3] ^= 0x20;
+             test::WriteBytes(s.ProgramPath(), bytes);
+         },
+         nothing, text("Building fail: not found key-word in Fwpak")},
+        {"image runs past the program's end",
+         [keyWord](BuildWorkspace& s) {
+             auto bytes = BuildWorkspace::TemplateBytes();
+             bytes.resize(keyWord + kHeaderSize + 100);
+             test::WriteBytes(s.ProgramPath(), bytes);
+         },
+         nothing, text("Building fail: some problem in Fwpak")},
+        {"image file gone", nothing,
+         [](BuildWorkspace& s) { std::filesystem::remove(s.dir / "A1B3.BIN"); },
+         text("Open A1B3.BIN fail!")},
+        {"program file gone", nothing,
+         [](BuildWorkspace& s) { std::filesystem::remove(s.ProgramPath()); },
+         [](BuildWorkspace& s) { return "Open " + s.ProgramPath().string() + " fail!"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildWorkspace space;
+        space.WriteDatabase(tools::SampleDatabaseText());
+        space.CopySampleImage("A1B3.BIN");
+        test::WriteText(space.dir / "A1B3.EXE", "a good flasher");
+        c.before(space);
+        space.Start();
+        space.Choose(0, "A1B3.BIN");
+        c.after(space);
+        const auto names = space.dir.Names();
+
+        EXPECT_FALSE(space.form().NewBuildFlashProgram());
+        const auto& backend = space.harness.backend;
+        ASSERT_EQ(backend.shown.size(), 1u);
+        EXPECT_TRUE(backend.shown[0].plain);
+        EXPECT_EQ(backend.shown[0].text, c.message(space));
+        EXPECT_EQ(backend.statusCaptions,
+                  (std::vector<std::string>{"Building A1B3.BIN  Please wait... "}));
+        EXPECT_EQ(space.dir.Names(), names);
+        if (std::filesystem::is_regular_file(space.dir / "A1B3.EXE")) {
+            const auto kept = test::ReadBytes(space.dir / "A1B3.EXE");
+            EXPECT_EQ(std::string(kept.begin(), kept.end()), "a good flasher");
+        }
+        // The window stays ready for another try.
+        EXPECT_TRUE(space.form().FlashButton.Enabled());
+    }
+}
+
+TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
+    BuildWorkspace space;
+    test::WriteText(space.dir / "A1B3.EXE", "a good flasher");
+    std::filesystem::permissions(space.dir / "A1B3.EXE", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+    if (std::ofstream(space.dir / "A1B3.EXE", std::ios::app).is_open()) {
+        GTEST_SKIP() << "this user may write read-only files";
+    }
+    space.WriteDatabase(tools::SampleDatabaseText());
+    space.CopySampleImage("A1B3.BIN");
+    space.Start();
+    space.Choose(0, "A1B3.BIN");
+    const auto names = space.dir.Names();
+    EXPECT_FALSE(space.form().NewBuildFlashProgram());
+    EXPECT_EQ(space.harness.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
+    EXPECT_EQ(space.dir.Names(), names);
+}
+
+}  // namespace
+}  // namespace fwpak::app
