@@ -15,6 +15,12 @@ std::string Reason(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
+std::filesystem::path FullPath(const std::filesystem::path& path) {
+    std::error_code error;
+    auto full = std::filesystem::absolute(path, error);
+    return error ? path : full;
+}
+
 FileBytes ReadFileBytes(const std::filesystem::path& path) {
     FileBytes result;
     std::error_code error;

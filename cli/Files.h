@@ -15,6 +15,9 @@ struct FileBytes {
     bool Ok() const { return error.empty(); }
 };
 
+// The path made absolute (as the window names files in its messages); as given when that fails.
+std::filesystem::path FullPath(const std::filesystem::path& path);
+
 FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 // Writes the whole file; returns "PATH: reason" on failure, empty on success.

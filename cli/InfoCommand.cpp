@@ -3,10 +3,10 @@
 
 #include <ostream>
 
+#include "app/ImageClassification.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/ImageMethod.h"
 #include "cli/JsonOutput.h"
 #include "cli/PackageFile.h"
 #include "common/TextFormat.h"
@@ -30,11 +30,24 @@ void AddPackageFacts(Facts& facts, const package::PackageView& package) {
     facts["flash_all"] = package.NoteSaysFlashAll();
 }
 
+const char* MethodName(app::FlashMethod method) {
+    switch (method) {
+        case app::FlashMethod::Critical:
+            return "critical";
+        case app::FlashMethod::Profile:
+            return "profile";
+        case app::FlashMethod::Plain:
+            break;
+    }
+    return "plain";
+}
+
+// The method the flasher's start-up chooses for this image, and the marker that decided.
 void AddImageFacts(Facts& facts, uint32_t imageSize, std::span<const uint8_t> image) {
-    const ImageMethod method = DescribeImageMethod(image);
+    const app::ImageClass decided = app::ClassifyImage(image);
     facts["image_size"] = imageSize;
-    facts["method"] = method.name;
-    facts["marker_offset"] = method.markerOffset ? Facts(*method.markerOffset) : Facts(nullptr);
+    facts["method"] = MethodName(decided.method);
+    facts["marker_offset"] = decided.markerOffset ? Facts(*decided.markerOffset) : Facts(nullptr);
 }
 
 std::string TextValue(const Facts& value, const std::string& key) {
