@@ -23,14 +23,14 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string Slurp(const std::filesystem::path& path) {
+}  // namespace
+
+std::string CliRunner::Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
-
-}  // namespace
 
 CliRunner::CliRunner() {
     std::string pattern =
@@ -50,6 +50,11 @@ void CliRunner::WriteFile(const std::string& name, const std::string& content) c
 
 std::string CliRunner::ReadFile(const std::string& name) const {
     return Slurp(Path(name));
+}
+
+void CliRunner::CopySample(const std::string& name) const {
+    std::filesystem::copy_file(std::filesystem::path(FWPAK_SAMPLE_DIR) / name, Path(name),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 CliRun CliRunner::Run(const std::vector<std::string>& arguments, const std::string& input) const {

@@ -25,6 +25,11 @@ class CliRunner {
     std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
     void WriteFile(const std::string& name, const std::string& content) const;
     std::string ReadFile(const std::string& name) const;
+    // Copies a file of the sample data (database and images) into the scratch directory.
+    void CopySample(const std::string& name) const;
+
+    // The whole content of a file.
+    static std::string Slurp(const std::filesystem::path& path);
 
     // Runs fwpak-cli with these arguments in the scratch directory, standard input read from
     // `input` (not a terminal), standard output and error collected.
