@@ -11,6 +11,7 @@
 #include "cli/Files.h"
 #include "cli/PackageFile.h"
 #include "ui/FileMask.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -55,7 +56,7 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 int RunBuild(const CliContext& context, const BuildOptions& options) {
     const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
     if (!database.Ok()) {
-        context.err << database.error << "\n";
+        context.err << ui::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
     }
     const int models = static_cast<int>(database.models.size());
@@ -92,7 +93,8 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         return kExitBadInput;
     }
 
-    context.out << "Building " << imageName << "  Please wait... \n" << std::flush;
+    context.out << "Building " << ui::TerminalSafe(imageName) << "  Please wait... \n"
+                << std::flush;
     app::FlasherBuildRequest request;
     request.templatePath = templatePath;
     request.keyWord = context.keyWord;
@@ -101,10 +103,11 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
     request.outputDirectory = outDir;
     const app::FlasherBuildOutcome outcome = app::BuildFlasherFile(request, nullptr);
     if (!outcome.complete) {
-        context.out << outcome.message << "\n";
+        context.out << ui::TerminalSafe(outcome.message) << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << app::FlasherOutputName(imageName) << " complete!\n";
+    context.out << "Build " << ui::TerminalSafe(app::FlasherOutputName(imageName))
+                << " complete!\n";
     return kExitDone;
 }
 

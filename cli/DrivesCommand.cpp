@@ -12,6 +12,7 @@
 #include "cli/Messages.h"
 #include "drive/Cddrives.h"
 #include "drive/sim/SimMachine.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -44,9 +45,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
                             {"product_id", device.ProductId()},
                             {"revision", device.Revision()}});
         } else {
-            context.out << device.DevicePath()
+            context.out << ui::TerminalSafe(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
-                        << device.Line() << "\n";
+                        << ui::TerminalSafe(device.Line()) << "\n";
         }
     }
     if (options.json) {

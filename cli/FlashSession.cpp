@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "cli/ExitCode.h"
 #include "ui/Application.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -13,11 +14,13 @@ namespace {
 constexpr const char* kFlashCompleted = "Flash Completed.";
 
 void ShowWindow(std::ostream& out, const app::TFlashForm& form) {
-    out << "\n" << form.Controls.Form.Caption() << "\n" << form.SelectDriveLabel.Caption() << "\n";
+    out << "\n"
+        << ui::TerminalSafe(form.Controls.Form.Caption()) << "\n"
+        << ui::TerminalSafe(form.SelectDriveLabel.Caption()) << "\n";
     const auto& items = form.ComboBox.Items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         out << (i == form.ComboBox.ItemIndex() ? "  > " : "    ")
-            << items[static_cast<std::size_t>(i)] << "\n";
+            << ui::TerminalSafe(items[static_cast<std::size_t>(i)]) << "\n";
     }
     out << "\n";
 }
@@ -46,7 +49,9 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
             result.exitCode = kExitDone;
             if (selected >= 0 && selected < form.ComboBox.Count()) {
                 parts.out << "\nDrive list now shows:\n    "
-                          << form.ComboBox.Items()[static_cast<std::size_t>(selected)] << "\n";
+                          << ui::TerminalSafe(
+                                 form.ComboBox.Items()[static_cast<std::size_t>(selected)])
+                          << "\n";
             }
         } else {
             result.exitCode = status.empty() ? kExitNothingDone : kExitFailed;

@@ -11,6 +11,7 @@
 #include "cli/PackageFile.h"
 #include "common/TextFormat.h"
 #include "package/PackageLayout.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -58,7 +59,7 @@ std::string TextValue(const Facts& value, const std::string& key) {
         if (key == "marker_offset") return "0x" + text::Hex(number, 4) + " (" + value.dump() + ")";
         return value.dump();
     }
-    return value.get<std::string>();
+    return ui::TerminalSafe(value.get<std::string>());
 }
 
 }  // namespace

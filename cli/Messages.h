@@ -5,14 +5,17 @@
 #include <ostream>
 
 #include "drive/ChannelState.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
 class PrintedDriveMessages : public drive::DriveMessages {
   public:
     explicit PrintedDriveMessages(std::ostream& out) : out_(out) {}
-    void ShowMessage(const std::string& text) override { out_ << text << "\n"; }
-    void ShowErrorBox(const std::string& text) override { out_ << "Error: " << text << "\n"; }
+    void ShowMessage(const std::string& text) override { out_ << ui::TerminalSafe(text) << "\n"; }
+    void ShowErrorBox(const std::string& text) override {
+        out_ << "Error: " << ui::TerminalSafe(text) << "\n";
+    }
 
   private:
     std::ostream& out_;

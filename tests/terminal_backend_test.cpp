@@ -72,5 +72,16 @@ TEST(TerminalBackend, PrintsEveryStatusOnceAndDrawsProgressOnlyOnATerminal) {
     }
 }
 
+// Texts from a package or a drive may hold escape sequences; they never reach the terminal.
+TEST(TerminalBackend, ShowsControlCharactersOfATextAsQuestionMarks) {
+    Terminal terminal({true, true, false});
+    terminal.backend.MessageBox("\nThis flash utility only supports \x1b]0;owned\x07 drive.\n",
+                                "T\x1b[2J", Icon::Error, Buttons::Ok);
+    terminal.backend.ShowMessage("a\rb\tc\x7f");
+    EXPECT_EQ(terminal.out.str(),
+              "[Error] T?[2J\n\nThis flash utility only supports ?]0;owned? drive.\n[OK]\n"
+              "[Message]\na?b\tc?\n[OK]\n");
+}
+
 }  // namespace
 }  // namespace fwpak::ui

@@ -240,6 +240,26 @@ TEST_F(CliWithSamples, ModelsListsTheDropDownEntriesAndTheValuesTheBuilderWrites
 )");
 }
 
+TEST_F(CliWithSamples, TextsFromFilesReachTheTerminalWithoutTheirControlCharacters) {
+    cli.WriteFile("Escape.INI",
+                  "[MODEL00]\nModel=CDW\x1b]0;x\x07\nInquiry=NORDA\x1b[2J\nFW-Range=---------\n"
+                  "BINMask=A1*.BIN\nVendor=NORDA\nNote=\n");
+    const auto text = cli.Run({"models", "Escape.INI"});
+    EXPECT_EQ(text.out, "0  --------- NORDA?[2J\n");
+    EXPECT_TRUE(Contains(cli.Run({"models", "Escape.INI", "--json"}).out,
+                         R"("model": "CDW\u001b]0;x\u0007",)"));
+
+    ASSERT_EQ(cli.Run({"build", "--db", "Escape.INI", "--model", "0", "--image", "A1B3.BIN",
+                       "--template", FWPAK_TEMPLATE_PROGRAM})
+                  .exitCode,
+              kDone);
+    const auto info = cli.Run({"info", "A1B3.EXE"});
+    EXPECT_TRUE(Contains(info.out, "model: CDW?]0;x?\n")) << info.out;
+    const auto flash = Flash("A1B3.EXE", R"({"drives": []})");
+    EXPECT_TRUE(Contains(flash.out, "only supports NORDA CDW?]0;x? drive.")) << flash.out;
+    EXPECT_EQ(flash.out.find('\x1b'), std::string::npos);
+}
+
 TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
     cli.WriteFile("Gap.INI", "[MODEL01]\nModel=CDW-4816\n");
     cli.WriteFile("Half.INI",
@@ -510,6 +530,24 @@ TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
     EXPECT_FALSE(Contains(run.out, "restarted"));  // the second edition offers no restart
     EXPECT_EQ(Count(TraceLines(), "3B 05 01 00 00 00 00 00 00 A0 00 00 | in 16 | 00 00 00 | ok"),
               1u);
+}
+
+TEST_F(CliWithSamples, AFlasherCutShortIsNotFlashed) {
+    BuildFlasher(0, "A1B3.BIN");
+    const std::string flasher = cli.ReadFile("A1B3.EXE");
+    const auto image = flasher.find(cli.ReadFile("A1B3.BIN"));
+    ASSERT_NE(image, std::string::npos);
+    cli.WriteFile("CUT.EXE", flasher.substr(0, image + 1000));
+
+    const auto info = cli.Run({"info", "CUT.EXE"});
+    EXPECT_EQ(info.exitCode, kDone);
+    EXPECT_TRUE(Contains(info.out, "kind: flasher\n"));
+    EXPECT_EQ(info.err, "fwpak-cli: warning: CUT.EXE: the file ends inside the package's image\n");
+
+    const auto flash = Flash("CUT.EXE", CriticalDrive());
+    EXPECT_EQ(flash.exitCode, kBadInput);
+    EXPECT_EQ(flash.err, "fwpak-cli: CUT.EXE: the file ends inside the package\n");
+    EXPECT_EQ(flash.out, "");
 }
 
 TEST_F(CliWithSamples, FlashRefusesBadMachineFilesAndUnwritableTraces) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "ui/Controls.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::ui {
 
@@ -33,7 +34,7 @@ std::string Trimmed(const std::string& text) {
 
 // Prints a text as the box shows it, line feeds included, ending on a fresh line.
 void PrintText(std::ostream& out, const std::string& text) {
-    out << text;
+    out << TerminalSafe(text);
     if (text.empty() || text.back() != '\n') out << "\n";
 }
 
@@ -67,7 +68,7 @@ void TerminalBackend::Repaint(const Control&) {}
 void TerminalBackend::ShowStatus(const std::string& caption) {
     if (caption.empty()) return;
     EndProgressLine();
-    out_ << caption << "\n" << std::flush;
+    out_ << TerminalSafe(caption) << "\n" << std::flush;
 }
 
 // A bar back at its start is taken off the screen: the window shows an empty bar then.
@@ -92,7 +93,7 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
                                    Buttons buttons) {
     EndProgressLine();
     out_ << "[" << IconLabel(icon) << "]";
-    if (!title.empty()) out_ << " " << title;
+    if (!title.empty()) out_ << " " << TerminalSafe(title);
     out_ << "\n";
     PrintText(out_, text);
     if (buttons == Buttons::Ok) {
