@@ -532,6 +532,26 @@ TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
               1u);
 }
 
+// The machine descriptions shipped as examples do what the README says of them.
+TEST_F(CliWithSamples, TheExampleMachines) {
+    const std::string examples = FWPAK_CLI_EXAMPLES;
+    const auto drives = cli.Run({"drives", "--sim", examples + "/machine.json"});
+    EXPECT_EQ(drives.exitCode, kDone) << drives.err;
+    EXPECT_EQ(drives.out,
+              "sim:D  0-0-0 D: NORDA   CDW-4816        A150\n"
+              "sim:E  0-0-0 E: NORDA   CDW-5224        B510\n"
+              "sim:F  0-0-0 F: OTHERCO DVD-RW 9000     1.00\n");
+
+    BuildFlasher(0, "A1B3.BIN");
+    const auto flashed =
+        cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/machine.json", "--yes"});
+    EXPECT_EQ(flashed.exitCode, kDone) << flashed.out;
+    const auto failed =
+        cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/faulty-machine.json", "--yes"});
+    EXPECT_EQ(failed.exitCode, kFailed) << failed.out;
+    EXPECT_TRUE(Contains(failed.out, "Write BIN to drive's DRAM... , Fail! \n"));
+}
+
 TEST_F(CliWithSamples, AFlasherCutShortIsNotFlashed) {
     BuildFlasher(0, "A1B3.BIN");
     const std::string flasher = cli.ReadFile("A1B3.EXE");
