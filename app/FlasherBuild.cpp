@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "app/FileBytes.h"
 #include "app/FlasherWriter.h"
@@ -61,7 +62,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     }
     const auto imageSize = static_cast<uint32_t>(image.length);
 
-    const FileBytes executable = ReadFileBytes(request.templatePath);
+    FileBytes executable = ReadFileBytes(request.templatePath);
     if (!executable.read) {
         return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
     }
@@ -74,7 +75,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                                                      request.model.fwRange, request.model.vendor,
                                                      request.model.note, imageName, imageSize});
     const FlasherBytes flasher =
-        WriteFlasher(executable.bytes, request.keyWord, fields, image.bytes);
+        WriteFlasher(std::move(executable.bytes), request.keyWord, fields, image.bytes);
     switch (flasher.fault) {
         case FlasherFault::None:
             break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace fwpak::app {
 
@@ -24,7 +25,7 @@ std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
     return static_cast<std::size_t>(found - bytes.begin());
 }
 
-FlasherBytes WriteFlasher(std::span<const uint8_t> templateBytes, std::span<const uint8_t> keyWord,
+FlasherBytes WriteFlasher(std::vector<uint8_t> templateBytes, std::span<const uint8_t> keyWord,
                           std::span<const uint8_t, package::kFieldsSize> fields,
                           std::span<const uint8_t> image) {
     FlasherBytes out;
@@ -44,7 +45,7 @@ FlasherBytes WriteFlasher(std::span<const uint8_t> templateBytes, std::span<cons
         out.fault = FlasherFault::ImageRunsPastEnd;
         return out;
     }
-    out.bytes.assign(templateBytes.begin(), templateBytes.end());
+    out.bytes = std::move(templateBytes);
     std::copy(fields.begin(), fields.end(), out.bytes.begin() + static_cast<long>(fieldsAt));
     std::copy(image.begin(), image.end(), out.bytes.begin() + static_cast<long>(imageAt));
     return out;

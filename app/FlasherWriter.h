@@ -31,9 +31,9 @@ struct FlasherBytes {
     std::vector<uint8_t> bytes;
 };
 
-// Copies the template and writes `fields` (the 137 bytes behind the key-word) and `image` at
-// the key-word position. Only those bytes differ from the template.
-FlasherBytes WriteFlasher(std::span<const uint8_t> templateBytes, std::span<const uint8_t> keyWord,
+// Writes `fields` (the 137 bytes behind the key-word) and `image` at the key-word position of
+// the template's bytes (taken over, not copied). Only those bytes differ from the template.
+FlasherBytes WriteFlasher(std::vector<uint8_t> templateBytes, std::span<const uint8_t> keyWord,
                           std::span<const uint8_t, package::kFieldsSize> fields,
                           std::span<const uint8_t> image);
 

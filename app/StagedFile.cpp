@@ -13,7 +13,8 @@ bool TargetWritable(const std::filesystem::path& target) {
     std::error_code error;
     const auto status = std::filesystem::status(target, error);
     if (!std::filesystem::exists(status)) return true;  // no file, or a link to none
-    if (std::filesystem::is_directory(status)) return false;
+    // A directory, device or pipe of that name is never replaced (nor opened: a pipe would wait).
+    if (!std::filesystem::is_regular_file(status)) return false;
     std::ofstream probe(target, std::ios::binary | std::ios::app);
     return probe.is_open();
 }

@@ -1,4 +1,7 @@
 // Template mode: the model database, the choice of model and image file.
+#include <filesystem>
+#include <optional>
+
 #include "app/Main.h"
 #include "app/ModelDatabase.h"
 

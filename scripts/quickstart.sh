@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
+  qemu-system-x86 busybox-static cpio
 )
 
 as_root() {
@@ -52,9 +53,7 @@ case "${1:-}" in
     build asan
     ctest --preset asan
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
-    if [ -x tests/qemu/run-qemu-test.sh ]; then
-      tests/qemu/run-qemu-test.sh build/default
-    fi
+    bash tests/qemu/run-qemu-test.sh build/default
     ;;
   *)
     echo "usage: $0 demo|test" >&2

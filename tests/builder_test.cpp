@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FlasherBuild.h"
 #include "app/FlasherWriter.h"
+#include "app/ModelDatabase.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "support/BuildWorkspace.h"
@@ -74,7 +76,7 @@ TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     EXPECT_EQ(space.form().ImageSize, 524288u);
 
     // What the operator saw: the two status texts, no message, the hourglass meanwhile.
-    const auto& backend = space.harness.backend;
+    const auto& backend = space.window.backend;
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_EQ(backend.statusCaptions,
               (std::vector<std::string>{"Building A1B3.BIN  Please wait... ",
@@ -132,7 +134,7 @@ TEST(Builder, AShortImageInSmallLettersAndLongTexts) {
     EXPECT_EQ(package.Note(), "");
     EXPECT_EQ(package.ImageSize(), 1000u);
     EXPECT_TRUE(std::ranges::equal(package.Image(), image));
-    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build ab12.EXE complete!");
+    EXPECT_EQ(space.window.backend.statusCaptions.back(), "Build ab12.EXE complete!");
 }
 
 TEST(Builder, AnEmptyImageLeavesATemplate) {
@@ -151,10 +153,11 @@ TEST(Builder, AnEmptyImageLeavesATemplate) {
     EXPECT_TRUE(package.IsTemplate());
 
     // Started, that program is a template again.
-    test::FormHarness again;
+    test::FormFixture again;
     again.platform.executablePath = space.ProgramPath();
     again.platform.currentDirectory = space.dir.Path();
-    EXPECT_EQ(again.Start(std::span(output).subspan(keyWord)).TemplateMode, 1);
+    EXPECT_EQ(again.Start({output.begin() + static_cast<long>(keyWord), output.end()}).TemplateMode,
+              1);
 }
 
 TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
@@ -201,8 +204,8 @@ TEST(Builder, BuildingTwiceWritesTheLargerSecondImageWhole) {
     EXPECT_EQ(package.Version(), "A1B3X");
     EXPECT_EQ(package.ImageSize(), image.size());
     EXPECT_TRUE(std::ranges::equal(package.Image(), image));
-    EXPECT_EQ(space.harness.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
-    EXPECT_TRUE(space.harness.backend.shown.empty());
+    EXPECT_EQ(space.window.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
+    EXPECT_TRUE(space.window.backend.shown.empty());
 }
 
 // Every failure shows its message, keeps the building text, and leaves the directory as it
@@ -264,7 +267,7 @@ TEST(Builder, FailuresLeaveTheDirectoryAsItWas) {
         const auto names = space.dir.Names();
 
         EXPECT_FALSE(space.form().NewBuildFlashProgram());
-        const auto& backend = space.harness.backend;
+        const auto& backend = space.window.backend;
         ASSERT_EQ(backend.shown.size(), 1u);
         EXPECT_TRUE(backend.shown[0].plain);
         EXPECT_EQ(backend.shown[0].text, c.message(space));
@@ -295,8 +298,49 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
     space.Choose(0, "A1B3.BIN");
     const auto names = space.dir.Names();
     EXPECT_FALSE(space.form().NewBuildFlashProgram());
-    EXPECT_EQ(space.harness.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
+    EXPECT_EQ(space.window.backend.Texts(), (std::vector<std::string>{"Create A1B3.EXE Fail"}));
     EXPECT_EQ(space.dir.Names(), names);
+}
+
+// The same build without a window, as the command line runs it; a write that cannot be
+// completed is reported, and the directory keeps no part of it.
+TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
+    class MakeTheNameADirectory : public FlasherBuildProgress {
+      public:
+        explicit MakeTheNameADirectory(std::filesystem::path target) : target_(std::move(target)) {}
+        void Begin(std::size_t) override {}
+        void StepsMade(std::size_t) override {
+            if (std::filesystem::exists(target_)) return;
+            std::filesystem::create_directory(target_);
+            test::WriteText(target_ / "inside", "x");
+        }
+
+      private:
+        std::filesystem::path target_;
+    };
+    test::ScratchDirectory dir;
+    test::WriteBytes(dir / "B5A2.BIN", BuildWorkspace::SampleImage("B5A2.BIN"));
+    const auto model = NormalisedForPackage(
+        {"CDW-5224", "NORDA   CDW-5224", "---------", "B5*.BIN", "NORDA", "FLASH-ALL"});
+    const auto key = BuildWorkspace::KeyWord();
+    FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model, dir / "B5A2.BIN",
+                                dir.Path()};
+
+    MakeTheNameADirectory progress(dir / "B5A2.EXE");
+    const auto failed = BuildFlasherFile(request, &progress);
+    EXPECT_FALSE(failed.complete);
+    EXPECT_EQ(failed.message, "Write B5A2.EXE Fail");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"B5A2.BIN", "B5A2.EXE"}));
+
+    std::filesystem::remove_all(dir / "B5A2.EXE");
+    const auto built = BuildFlasherFile(request, nullptr);
+    ASSERT_TRUE(built.complete) << built.message;
+    EXPECT_EQ(built.outputPath, dir / "B5A2.EXE");
+    EXPECT_EQ(built.imageSize, 524288u);
+    const auto output = test::ReadBytes(dir / "B5A2.EXE");
+    ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(),
+                                BuildWorkspace::TemplateKeyWordPosition(), 524288);
+    EXPECT_EQ(RegionAt(output, BuildWorkspace::TemplateKeyWordPosition()).Note(), "FLASH-ALL");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -16,22 +18,19 @@
 namespace fwpak::app {
 namespace {
 
+using tools::SampleMethod;
+
 struct RoundTrip {
     const char* image;
+    SampleMethod method;
     int model;
     int driveEntry;        // the entry of the drive list to flash
     std::size_t simDrive;  // that drive in the demonstration machine
     std::string caption;
 };
 
-// Builds the flasher for `image` in a scratch directory and returns the file's bytes.
-std::vector<uint8_t> BuildFlasher(test::BuildWorkspace& space, const RoundTrip& trip) {
-    space.WriteDatabase(tools::SampleDatabaseText());
-    space.CopySampleImage(trip.image);
-    space.Start();
-    space.Choose(trip.model, trip.image);
-    space.Build();
-    return test::ReadBytes(space.dir / (std::string(trip.image).substr(0, 4) + ".EXE"));
+void PrintTo(const RoundTrip& trip, std::ostream* out) {
+    *out << trip.image;
 }
 
 // The flasher built for the trip's image, started on the demonstration machine with the
@@ -40,19 +39,26 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
   protected:
     TFlashForm& StartFlasher() {
         const auto& trip = GetParam();
-        flasher = BuildFlasher(space, trip);
+        space.WriteDatabase(tools::SampleDatabaseText());
+        space.CopySampleImage(trip.image);
+        space.Start();
+        space.Choose(trip.model, trip.image);
+        space.Build();
+        flasher = test::ReadBytes(space.dir / (Revision() + ".EXE"));
+
         const auto keyWord = FindKeyWord(flasher, test::BuildWorkspace::KeyWord());
         if (!keyWord) throw std::runtime_error("no key-word in the written flasher");
-        const auto region = std::span(flasher).subspan(
-            *keyWord, std::min(package::kRegionSize, flasher.size() - *keyWord));
+        const auto regionEnd = std::min(flasher.size(), *keyWord + package::kRegionSize);
         for (auto& drive : sim::DemoMachineDrives()) run.machine.Add(drive);
         run.backend.AnswerYes();  // the warning
-        return run.Start(region);
+        return run.Start({flasher.begin() + static_cast<long>(*keyWord),
+                          flasher.begin() + static_cast<long>(regionEnd)});
     }
+    std::string Revision() const { return std::string(GetParam().image).substr(0, 4); }
 
     test::BuildWorkspace space;
     std::vector<uint8_t> flasher;
-    test::FormHarness run;
+    test::FormFixture run;
 };
 
 TEST_P(RoundTripTest, TheWrittenFlasherStartsInFlasherMode) {
@@ -65,9 +71,12 @@ TEST_P(RoundTripTest, TheWrittenFlasherStartsInFlasherMode) {
     EXPECT_FALSE(run.application.QuitRequested());
     EXPECT_EQ(form.Controls.Form.Caption(), trip.caption);
     EXPECT_FALSE(form.FileListBox1.Visible());
-    EXPECT_EQ(form.ImageSize, tools::kSampleImageSize);
     EXPECT_GT(form.ComboBox.Count(), trip.driveEntry);
     EXPECT_NE(form.CurDrive, nullptr);
+    // The image read in place chose the method it was made for.
+    EXPECT_EQ(form.ImageSize, tools::kSampleImageSize);
+    EXPECT_EQ(form.CriticalMethod, trip.method == SampleMethod::Critical ? 1 : 0);
+    EXPECT_EQ(form.ProfileMethod, trip.method == SampleMethod::Profile ? 1 : 0);
 }
 
 TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
@@ -77,34 +86,40 @@ TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
 
     // FLASH on the drive the image is for, answering Yes to the confirmation.
     form.ComboBox.UserSelect(trip.driveEntry);
-    auto& drive = run.machine.Drive(trip.simDrive);
-    const auto shownBefore = run.backend.shown.size();
-    const auto sentBefore = drive.Log().size();
     run.backend.AnswerYes();
     form.FlashButton.UserClick();
-    if (run.backend.shown.size() == shownBefore && drive.Log().size() == sentBefore) {
-        GTEST_SKIP() << "this build's flash sequence does nothing yet";
-    }
 
     const auto image = test::BuildWorkspace::SampleImage(trip.image);
-    const std::string revision = std::string(trip.image).substr(0, 4);
+    const auto& drive = run.machine.Drive(trip.simDrive);
     EXPECT_TRUE(drive.Burned());
     ASSERT_GE(drive.FlashMemory().size(), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), drive.FlashMemory().begin()));
-    EXPECT_EQ(drive.CurrentRevision(), revision);
+    EXPECT_EQ(drive.LastBurnControl(), trip.model == 1 ? 0xA0 : 0x80);  // FLASH-ALL for model 1
+    // The switch into the critical state: WRITE BUFFER, control code 7F, no data.
+    const std::array<uint8_t, 12> entryCritical = {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0};
+    const bool switched = std::any_of(
+        drive.Log().begin(), drive.Log().end(),
+        [&](const auto& sent) { return sent.cdb == entryCritical && sent.length == 0; });
+    EXPECT_EQ(switched, trip.method == SampleMethod::Critical);
+    EXPECT_EQ(drive.Profile().empty(), trip.method == SampleMethod::Plain);
+    EXPECT_EQ(drive.CurrentRevision(), Revision());
     EXPECT_EQ(run.backend.statusCaptions.back(), "Flash Completed.");
-    EXPECT_NE(form.ComboBox.Items()[static_cast<std::size_t>(trip.driveEntry)].find(revision),
+    EXPECT_NE(form.ComboBox.Items()[static_cast<std::size_t>(trip.driveEntry)].find(Revision()),
               std::string::npos);
 }
 
 // Drives of the demonstration machine: 0 and 1 are CDW-4816 (critical-state and profile chips),
 // 2 is a CDW-5224.
-INSTANTIATE_TEST_SUITE_P(
-    SampleImages, RoundTripTest,
-    ::testing::Values(RoundTrip{"B5A2.BIN", 1, 0, 2, "NORDA Flash Utility V1.049 CDW-5224"},
-                      RoundTrip{"A1B3.BIN", 0, 0, 0, "NORDA Flash Utility V1.049 CDW-4816"},
-                      RoundTrip{"A1C5.BIN", 0, 1, 1, "NORDA Flash Utility V1.049 CDW-4816"}),
-    [](const auto& info) { return std::string(info.param.image).substr(0, 4); });
+INSTANTIATE_TEST_SUITE_P(SampleImages, RoundTripTest,
+                         ::testing::Values(RoundTrip{"B5A2.BIN", SampleMethod::Plain, 1, 0, 2,
+                                                     "NORDA Flash Utility V1.049 CDW-5224"},
+                                           RoundTrip{"A1B3.BIN", SampleMethod::Critical, 0, 0, 0,
+                                                     "NORDA Flash Utility V1.049 CDW-4816"},
+                                           RoundTrip{"A1C5.BIN", SampleMethod::Profile, 0, 1, 1,
+                                                     "NORDA Flash Utility V1.049 CDW-4816"}),
+                         [](const auto& info) {
+                             return std::string(info.param.image).substr(0, 4);
+                         });
 
 }  // namespace
 }  // namespace fwpak::app

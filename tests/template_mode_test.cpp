@@ -8,8 +8,8 @@
 
 #include "app/Main.h"
 #include "app/ModelDatabase.h"
-#include "package/EmbeddedRegion.h"
-#include "support/FormHarness.h"
+#include "support/FormFixture.h"
+#include "support/Packages.h"
 #include "support/ScratchDirectory.h"
 #include "tools/SampleData.h"
 
@@ -34,23 +34,23 @@ std::string Section(int index, std::map<std::string, std::optional<std::string>>
 
 class TemplateModeTest : public ::testing::Test {
   protected:
-    TemplateModeTest() { PlaceBeside(harness); }
+    TemplateModeTest() { PlaceBeside(window); }
 
     // The program "Fwpak" in the scratch directory, which is also the current directory.
-    void PlaceBeside(test::FormHarness& window) {
+    void PlaceBeside(test::FormFixture& window) {
         window.platform.executablePath = dir / "Fwpak";
         window.platform.currentDirectory = dir.Path();
     }
 
     TFlashForm& Start(std::string_view database) {
         test::WriteText(dir / "Fwpak.INI", database);
-        return harness.Start(package::EmbeddedRegion());
+        return window.Start(test::TemplateRegion());
     }
     void Touch(std::string_view name) { test::WriteText(dir / name, "image"); }
     std::string DatabasePath() const { return (dir / "Fwpak.INI").string(); }
 
     test::ScratchDirectory dir;
-    test::FormHarness harness;
+    test::FormFixture window;
 };
 
 TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
@@ -60,8 +60,8 @@ TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
     std::filesystem::create_directory(dir / "A1DIR.BIN");  // not a file: never listed
     auto& form = Start(tools::SampleDatabaseText());
 
-    EXPECT_TRUE(harness.backend.shown.empty());
-    EXPECT_FALSE(harness.application.QuitRequested());
+    EXPECT_TRUE(window.backend.shown.empty());
+    EXPECT_FALSE(window.application.QuitRequested());
     EXPECT_EQ(form.TemplateMode, 1);
     EXPECT_EQ(form.ComboBox.Items(), (std::vector<std::string>{"A100-A1ZZ NORDA   CDW-4816",
                                                                "--------- NORDA   CDW-5224"}));
@@ -74,7 +74,7 @@ TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
     EXPECT_EQ(form.FileListBox1.Items(),
               (std::vector<std::string>{"A1B3.BIN", "A1C5.BIN", "a1zz.bin"}));
     EXPECT_EQ(form.ListDirectory, dir.Path().string());
-    EXPECT_EQ(harness.platform.currentDirectory, dir.Path());
+    EXPECT_EQ(window.platform.currentDirectory, dir.Path());
     EXPECT_TRUE(form.Drives == nullptr);  // no drive is looked for
 
     EXPECT_EQ(form.ModelList, (std::vector<std::string>{"CDW-4816", "CDW-5224"}));
@@ -132,10 +132,10 @@ TEST_F(TemplateModeTest, DatabaseCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::FormHarness fresh;
+        test::FormFixture fresh;
         PlaceBeside(fresh);
         test::WriteText(dir / "Fwpak.INI", c.database);
-        auto& form = fresh.Start(package::EmbeddedRegion());
+        auto& form = fresh.Start(test::TemplateRegion());
         if (c.failSection == nullptr) {
             EXPECT_TRUE(fresh.backend.shown.empty());
             EXPECT_FALSE(fresh.application.QuitRequested());
@@ -154,18 +154,18 @@ TEST_F(TemplateModeTest, DatabaseCases) {
         }
     }
     // The last of 100 models is MODEL99's.
-    test::FormHarness last;
+    test::FormFixture last;
     PlaceBeside(last);
     test::WriteText(dir / "Fwpak.INI", hundred);
-    EXPECT_EQ(last.Start(package::EmbeddedRegion()).ModelList.back(), "MODEL-99");
+    EXPECT_EQ(last.Start(test::TemplateRegion()).ModelList.back(), "MODEL-99");
 }
 
 TEST_F(TemplateModeTest, AMissingDatabaseEndsStartUp) {
-    auto& form = harness.Start(package::EmbeddedRegion());
-    ASSERT_EQ(harness.backend.shown.size(), 1u);
-    EXPECT_TRUE(harness.backend.shown[0].plain);
-    EXPECT_EQ(harness.backend.shown[0].text, "Can't load " + DatabasePath());
-    EXPECT_TRUE(harness.application.QuitRequested());
+    auto& form = window.Start(test::TemplateRegion());
+    ASSERT_EQ(window.backend.shown.size(), 1u);
+    EXPECT_TRUE(window.backend.shown[0].plain);
+    EXPECT_EQ(window.backend.shown[0].text, "Can't load " + DatabasePath());
+    EXPECT_TRUE(window.application.QuitRequested());
     EXPECT_EQ(form.ComboBox.Count(), 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F(TemplateModeTest, TypedTextChoosesNoModelAndNothingIsBuilt) {
     // Asked to build anyway, the builder refuses and writes nothing.
     const auto before = dir.Names();
     EXPECT_FALSE(form.NewBuildFlashProgram());
-    EXPECT_EQ(harness.backend.Texts().back(),
+    EXPECT_EQ(window.backend.Texts().back(),
               "Building fail: choose a model and an image file first");
     EXPECT_EQ(dir.Names(), before);
 

@@ -64,6 +64,11 @@ std::string SimDrive::CurrentRevision() const {
     return std::string(reinterpret_cast<const char*>(flash_.data()) + kImageRevisionOffset, 4);
 }
 
+void SimDrive::InjectFault(Fault fault) {
+    fault.occurrence += opcodeCounts_[fault.opcode];
+    config_.faults.push_back(fault);
+}
+
 const Fault* SimDrive::FaultFor(uint8_t opcode, unsigned occurrence) const {
     for (const Fault& fault : config_.faults) {
         if (fault.opcode == opcode && fault.occurrence == occurrence) return &fault;

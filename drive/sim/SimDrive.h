@@ -72,6 +72,9 @@ class SimDrive {
     uint32_t ProfileOffset() const { return profileOffset_; }
     uint8_t E2Byte(uint16_t address) const { return e2_[address]; }
 
+    // Adds a fault on the `fault.occurrence`-th command of its opcode, counted from now on.
+    void InjectFault(Fault fault);
+
     // A drive whose board was fitted with another flash chip.
     void SetFlashId(const std::array<uint8_t, 4>& flashId) { config_.flashId = flashId; }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -42,7 +43,11 @@ RestartOutcome LinuxPlatform::Restart() {
         return {false, "systemctl reboot failed"};
     }
     int status = 0;
-    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    pid_t waited = 0;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);  // a signal is no answer from systemctl
+    if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return {false, "systemctl reboot failed"};
     }
     return {true, {}};

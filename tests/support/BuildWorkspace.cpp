@@ -6,6 +6,7 @@
 #include "app/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
+#include "support/Packages.h"
 
 namespace fwpak::test {
 
@@ -13,8 +14,8 @@ BuildWorkspace::BuildWorkspace() {
     const std::filesystem::path source = FWPAK_TEMPLATE_EXECUTABLE;
     std::filesystem::copy_file(source, ProgramPath());
     std::filesystem::permissions(ProgramPath(), std::filesystem::status(source).permissions());
-    harness.platform.executablePath = ProgramPath();
-    harness.platform.currentDirectory = dir.Path();
+    window.platform.executablePath = ProgramPath();
+    window.platform.currentDirectory = dir.Path();
 }
 
 const std::vector<uint8_t>& BuildWorkspace::TemplateBytes() {
@@ -38,7 +39,7 @@ std::vector<uint8_t> BuildWorkspace::SampleImage(std::string_view name) {
 }
 
 app::TFlashForm& BuildWorkspace::Start() {
-    return harness.Start(package::EmbeddedRegion());
+    return window.Start(TemplateRegion());
 }
 
 void BuildWorkspace::Choose(int model, std::string_view fileName) {

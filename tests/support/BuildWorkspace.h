@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "support/FormHarness.h"
+#include "support/FormFixture.h"
 #include "support/ScratchDirectory.h"
 
 namespace fwpak::test {
@@ -40,10 +40,10 @@ class BuildWorkspace {
     // Clicks Build.
     void Build() { form().FlashButton.UserClick(); }
 
-    app::TFlashForm& form() { return *harness.form; }
+    app::TFlashForm& form() { return *window.form; }
 
     ScratchDirectory dir;
-    FormHarness harness;
+    FormFixture window;
 };
 
 }  // namespace fwpak::test

@@ -52,6 +52,7 @@ std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
 
 FlashFixture::FlashFixture(FlashSetup setup) : image(std::move(setup.image)) {
     machine.Add(std::move(setup.drive));
+    for (auto& other : setup.otherDrives) machine.Add(std::move(other));
     region = MakeRegion(setup.fields, image);
     drive::Transport* transport = &machine;
     if (setup.realLooking || !setup.mayWrite) {

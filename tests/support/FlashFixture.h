@@ -60,6 +60,7 @@ class RealLookingTransport : public drive::Transport {
 struct FlashSetup {
     std::vector<uint8_t> image = SampleImage(3 * 16384, app::FlashMethod::Plain);
     sim::SimDriveConfig drive = SampleDrive();
+    std::vector<sim::SimDriveConfig> otherDrives;   // found after `drive`
     package::HeaderFields fields = SampleFields();  // imageSize is taken from the image
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport

@@ -1,0 +1,119 @@
+#include "drive/linux/LinuxTransport.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <scsi/sg.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "drive/linux/Capabilities.h"
+#include "drive/linux/DriveNames.h"
+#include "drive/linux/ErrorText.h"
+#include "drive/linux/SgOutcome.h"
+#include "drive/linux/SysfsScan.h"
+
+namespace fwpak::drive::sg {
+
+// The kernel interface this file is written against.
+static_assert(SG_IO == 0x2285);
+static_assert(SG_DXFER_NONE == -1 && SG_DXFER_TO_DEV == -2 && SG_DXFER_FROM_DEV == -3);
+static_assert(CAP_SYS_RAWIO == kCapSysRawIo);
+#if defined(__x86_64__) || defined(__aarch64__)
+static_assert(sizeof(sg_io_hdr_t) == 88);
+#endif
+
+namespace {
+
+constexpr unsigned kCdbLength = 12;
+constexpr std::size_t kSenseBufferSize = 64;  // room for fixed and descriptor sense
+constexpr unsigned kMillisecondsPerSecond = 1000;
+
+// An open /dev/srN; closed on destruction.
+class SgDeviceHandle : public DeviceHandle {
+  public:
+    explicit SgDeviceHandle(int fd) : fd_(fd) {}
+    ~SgDeviceHandle() override { ::close(fd_); }
+    SgDeviceHandle(const SgDeviceHandle&) = delete;
+    SgDeviceHandle& operator=(const SgDeviceHandle&) = delete;
+
+    CommandOutcome Execute(const ScsiCommand& command) override {
+        std::array<unsigned char, kCdbLength> cdb{};
+        std::copy(command.cdb.begin(), command.cdb.end(), cdb.begin());
+        std::array<unsigned char, kSenseBufferSize> sense{};
+
+        sg_io_hdr_t request{};
+        request.interface_id = 'S';
+        request.cmd_len = kCdbLength;
+        request.cmdp = cdb.data();
+        if (command.data.empty()) {
+            request.dxfer_direction = SG_DXFER_NONE;
+        } else {
+            request.dxfer_direction =
+                command.direction == DataDirection::In ? SG_DXFER_FROM_DEV : SG_DXFER_TO_DEV;
+        }
+        request.dxfer_len = static_cast<unsigned>(command.data.size());
+        request.dxferp = command.data.data();
+        request.mx_sb_len = static_cast<unsigned char>(sense.size());
+        request.sbp = sense.data();
+        request.timeout = static_cast<unsigned>(command.timeoutSeconds) * kMillisecondsPerSecond;
+
+        SgReply reply;
+        reply.ioctlResult = ::ioctl(fd_, SG_IO, &request);
+        reply.ioctlErrno = reply.ioctlResult < 0 ? errno : 0;
+        reply.scsiStatus = request.status;
+        reply.hostStatus = request.host_status;
+        reply.driverStatus = request.driver_status;
+        const std::size_t written = std::min<std::size_t>(request.sb_len_wr, sense.size());
+        reply.sense = std::span<const uint8_t>(sense.data(), written);
+        return ClassifySgReply(reply);
+    }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+LinuxTransport::LinuxTransport(std::filesystem::path sysfsRoot,
+                               std::filesystem::path deviceDirectory,
+                               std::filesystem::path processStatus)
+    : sysfsRoot_(std::move(sysfsRoot)),
+      deviceDirectory_(std::move(deviceDirectory)),
+      processStatus_(std::move(processStatus)) {}
+
+std::vector<DeviceAddress> LinuxTransport::Scan() {
+    std::vector<DeviceAddress> addresses;
+    for (const unsigned index : FindOpticalDrives(sysfsRoot_)) {
+        // A drive beyond what one character can name cannot be listed.
+        if (const auto letter = LetterForDrive(index)) addresses.push_back({*letter, 0, 0, 0});
+    }
+    return addresses;
+}
+
+std::string LinuxTransport::DevicePath(const DeviceAddress& address) const {
+    const auto index = DriveForLetter(address.letter);
+    if (!index) return {};
+    return (deviceDirectory_ / KernelName(*index)).string();
+}
+
+OpenOutcome LinuxTransport::Open(const DeviceAddress& address) {
+    const std::string path = DevicePath(address);
+    if (path.empty()) return {nullptr, static_cast<uint32_t>(ENODEV)};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {nullptr, static_cast<uint32_t>(errno)};
+    return {std::make_unique<SgDeviceHandle>(fd), 0};
+}
+
+std::string LinuxTransport::ErrorText(uint32_t errorCode) const {
+    return sg::ErrorText(errorCode);
+}
+
+bool LinuxTransport::MayWriteToDrives() const {
+    return ProcessHasCapability(processStatus_, kCapSysRawIo);
+}
+
+}  // namespace fwpak::drive::sg

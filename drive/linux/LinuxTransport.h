@@ -1,0 +1,44 @@
+// Real drives on Linux: CD/DVD drives found in sysfs, opened as /dev/srN, each command sent
+// with the SG_IO ioctl.
+#pragma once
+
+#include <filesystem>
+
+#include "drive/Transport.h"
+
+namespace fwpak::drive::sg {
+
+class LinuxTransport : public Transport {
+  public:
+    // The roots are parameters so tests can point them at directory trees of their own.
+    explicit LinuxTransport(std::filesystem::path sysfsRoot = "/sys",
+                            std::filesystem::path deviceDirectory = "/dev",
+                            std::filesystem::path processStatus = "/proc/self/status");
+
+    // One synchronous call per command; a clean command's result is 1.
+    bool PassThrough() const override { return true; }
+
+    // Every /dev/srN of SCSI type 5, by index, named by the character of DriveNames.h, at
+    // address 0-0-0.
+    std::vector<DeviceAddress> Scan() override;
+
+    // "/dev/srN" for the drive the address's character names.
+    std::string DevicePath(const DeviceAddress& address) const override;
+
+    // Read/write (the kernel checks write access for some commands), non-blocking (so the open
+    // neither waits for a disc nor checks one) and close-on-exec. The error code is errno.
+    OpenOutcome Open(const DeviceAddress& address) override;
+
+    std::string ErrorText(uint32_t errorCode) const override;
+
+    // True when the process holds CAP_SYS_RAWIO, without which the kernel refuses WRITE
+    // BUFFER and vendor commands.
+    bool MayWriteToDrives() const override;
+
+  private:
+    std::filesystem::path sysfsRoot_;
+    std::filesystem::path deviceDirectory_;
+    std::filesystem::path processStatus_;
+};
+
+}  // namespace fwpak::drive::sg

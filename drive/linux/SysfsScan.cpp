@@ -1,0 +1,54 @@
+#include "drive/linux/SysfsScan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace fwpak::drive::sg {
+
+namespace {
+
+// "sr12" -> 12; anything else (sr, sr1a, sda, srx) -> nullopt.
+std::optional<unsigned> SrIndex(const std::string& name) {
+    constexpr std::string_view kPrefix = "sr";
+    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) {
+        return std::nullopt;
+    }
+    const char* first = name.data() + kPrefix.size();
+    const char* last = name.data() + name.size();
+    unsigned index = 0;
+    const auto [end, error] = std::from_chars(first, last, index);
+    if (error != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+// The device's SCSI peripheral type as sysfs writes it ("5\n").
+std::optional<int> ScsiType(const std::filesystem::path& blockEntry) {
+    std::ifstream file(blockEntry / "device" / "type");
+    int type = -1;
+    if (!(file >> type)) return std::nullopt;
+    return type;
+}
+
+}  // namespace
+
+std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot) {
+    std::vector<unsigned> drives;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(sysfsRoot / "class" / "block", error);
+    if (error) return drives;
+    for (const auto& entry : entries) {
+        const auto index = SrIndex(entry.path().filename().string());
+        if (!index) continue;
+        if (ScsiType(entry.path()) == kScsiTypeCdDvd) drives.push_back(*index);
+    }
+    std::sort(drives.begin(), drives.end());
+    return drives;
+}
+
+}  // namespace fwpak::drive::sg

@@ -1,0 +1,16 @@
+// Finds the machine's CD/DVD drives in sysfs: the "sr" block devices whose SCSI device type is
+// 5 (CD/DVD), in the order of their index. The sysfs root is a parameter so tests can point it
+// at a directory tree of their own.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace fwpak::drive::sg {
+
+inline constexpr int kScsiTypeCdDvd = 5;
+
+// The N of every /dev/srN that is a CD/DVD device, ascending. Unreadable entries are skipped.
+std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot);
+
+}  // namespace fwpak::drive::sg

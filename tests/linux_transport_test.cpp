@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drive/Cddrives.h"
+#include "drive/linux/Capabilities.h"
+#include "drive/linux/DriveNames.h"
+#include "drive/linux/ErrorText.h"
+#include "drive/linux/LinuxTransport.h"
+#include "drive/linux/SgOutcome.h"
+#include "drive/linux/SysfsScan.h"
+
+namespace fwpak::drive::sg {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fixed-format sense data with the given byte 2, ASC and ASCQ.
+std::vector<uint8_t> FixedSense(uint8_t keyByte, uint8_t asc, uint8_t ascq) {
+    std::vector<uint8_t> sense(18, 0);
+    sense[0] = 0x70;
+    sense[2] = keyByte;
+    sense[7] = 10;
+    sense[12] = asc;
+    sense[13] = ascq;
+    return sense;
+}
+
+TEST(ClassifySgReply, FollowsTheOrderOsErrorTransportStatusSense) {
+    struct Case {
+        const char* name;
+        int ioctlResult;
+        int ioctlErrno;
+        uint8_t status;
+        uint16_t host;
+        uint16_t driver;
+        std::vector<uint8_t> sense;
+        CommandOutcome expected;
+    };
+    const auto illegal = FixedSense(0x05, 0x20, 0x00);
+    const Case cases[] = {
+        {"ioctl refused (no CAP_SYS_RAWIO)", -1, EPERM, 0, 0, 0, {}, {false, 0, 0, 0, 0, 1}},
+        {"ioctl on something else", -1, ENOTTY, 0, 0, 0, {}, {false, 0, 0, 0, 0, 25}},
+        {"ioctl failed without errno", -1, 0, 0, 0, 0, {}, {false, 0, 0, 0, 0, 5}},
+        {"host time-out", 0, 0, 0, 0x03, 0, {}, {false, 0, 0, 0, 0, 0x1003}},
+        {"host error wins over sense",
+         0,
+         0,
+         0x02,
+         0x01,
+         0x08,
+         illegal,
+         {false, 0x02, 0, 0, 0, 0x1001}},
+        {"driver time-out", 0, 0, 0, 0, 0x06, {}, {false, 0, 0, 0, 0, 0x2006}},
+        {"driver error with retry hint", 0, 0, 0, 0, 0x14, {}, {false, 0, 0, 0, 0, 0x2014}},
+        {"check condition with sense",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         illegal,
+         {true, 0x02, 0x05, 0x20, 0x00, 0}},
+        {"medium not present",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         FixedSense(0x02, 0x3A, 0x00),
+         {true, 0x02, 0x02, 0x3A, 0x00, 0}},
+        {"sense key byte kept whole",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         FixedSense(0x25, 0x24, 0x00),
+         {true, 0x02, 0x25, 0x24, 0x00, 0}},
+        {"check condition without sense", 0, 0, 0x02, 0, 0, {}, {false, 0x02, 0, 0, 0, 0x3002}},
+        {"check condition with empty sense",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         FixedSense(0, 0, 0),
+         {false, 0x02, 0, 0, 0, 0x3002}},
+        {"check condition, short sense",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         {0x70, 0x00, 0x06},
+         {true, 0x02, 0x06, 0x00, 0x00, 0}},
+        {"descriptor-format sense",
+         0,
+         0,
+         0x02,
+         0,
+         0x08,
+         {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0},
+         {true, 0x02, 0x05, 0x24, 0x00, 0}},
+        {"good, sense key 0 with ASC",
+         0,
+         0,
+         0x00,
+         0,
+         0,
+         FixedSense(0x00, 0x5A, 0x01),
+         {true, 0x00, 0x00, 0x5A, 0x01, 0}},
+        {"good, no sense", 0, 0, 0x00, 0, 0, {}, {true, 0, 0, 0, 0, 0}},
+        {"busy", 0, 0, 0x08, 0, 0, {}, {false, 0x08, 0, 0, 0, 0x3008}},
+        {"reservation conflict", 0, 0, 0x18, 0, 0, {}, {false, 0x18, 0, 0, 0, 0x3018}},
+    };
+    for (const Case& c : cases) {
+        SgReply reply;
+        reply.ioctlResult = c.ioctlResult;
+        reply.ioctlErrno = c.ioctlErrno;
+        reply.scsiStatus = c.status;
+        reply.hostStatus = c.host;
+        reply.driverStatus = c.driver;
+        reply.sense = c.sense;
+        const CommandOutcome got = ClassifySgReply(reply);
+        EXPECT_EQ(got.delivered, c.expected.delivered) << c.name;
+        EXPECT_EQ(got.status, c.expected.status) << c.name;
+        EXPECT_EQ(got.senseKeyByte, c.expected.senseKeyByte) << c.name;
+        EXPECT_EQ(got.asc, c.expected.asc) << c.name;
+        EXPECT_EQ(got.ascq, c.expected.ascq) << c.name;
+        EXPECT_EQ(got.errorCode, c.expected.errorCode) << c.name;
+    }
+}
+
+TEST(SgErrorText, PlainWordsForErrnoAndForTransportCodes) {
+    EXPECT_EQ(ErrorText(EACCES), "Permission denied");
+    EXPECT_EQ(ErrorText(EBUSY), "Device or resource busy");
+    EXPECT_EQ(ErrorText(EPERM), "Operation not permitted");
+    EXPECT_EQ(ErrorText(0x1003), "Host adapter error 03: the command timed out.");
+    EXPECT_EQ(ErrorText(0x2006), "Driver error 06: the command timed out.");
+    EXPECT_EQ(ErrorText(0x3002),
+              "The drive did not carry out the command: status 02 (CHECK CONDITION) without "
+              "sense data.");
+    EXPECT_EQ(ErrorText(0x3008), "The drive did not carry out the command: status 08 (BUSY).");
+    EXPECT_EQ(ErrorText(kErrorLengthBeyondBuffer),
+              "The transfer is longer than the data buffer; the command was not sent.");
+    EXPECT_EQ(ErrorText(0xE0001234), "");
+}
+
+TEST(DriveNames, OneCharacterPerDriveBothWays) {
+    EXPECT_EQ(LetterForDrive(0), '0');
+    EXPECT_EQ(LetterForDrive(9), '9');
+    EXPECT_EQ(LetterForDrive(10), 'a');
+    EXPECT_EQ(LetterForDrive(35), 'z');
+    EXPECT_EQ(LetterForDrive(36), std::nullopt);
+    for (unsigned n = 0; n < kNamedDrives; ++n) EXPECT_EQ(DriveForLetter(*LetterForDrive(n)), n);
+    for (const char other : {' ', 'A', 'D', ':', '/'}) {
+        EXPECT_EQ(DriveForLetter(other), std::nullopt) << other;
+    }
+}
+
+// A sysfs tree in a temporary directory, removed at the end.
+class FakeSysfs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("fwpak-sysfs-" + std::to_string(std::random_device{}()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "class" / "block");
+        fs::create_directories(root_ / "dev");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // class/block/<name>/device/type holding `type` (no file when type is empty).
+    void AddBlockDevice(const std::string& name, const std::string& type) {
+        const fs::path device = root_ / "class" / "block" / name / "device";
+        fs::create_directories(device);
+        if (!type.empty()) std::ofstream(device / "type") << type;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(FakeSysfs, ScanKeepsCdDvdDevicesByIndex) {
+    AddBlockDevice("sr10", "5\n");
+    AddBlockDevice("sr2", "5\n");
+    AddBlockDevice("sr0", "5\n");
+    AddBlockDevice("sr3", "0\n");   // a disk behind an sr name: not a CD/DVD drive
+    AddBlockDevice("sda", "5\n");   // not an sr device
+    AddBlockDevice("sr4", "");      // no type: skipped
+    AddBlockDevice("sr5", "junk");  // unreadable type: skipped
+    AddBlockDevice("sr1x", "5\n");
+    AddBlockDevice("sr", "5\n");
+    AddBlockDevice("sr40", "5\n");  // beyond what one character names
+
+    EXPECT_EQ(FindOpticalDrives(root_), (std::vector<unsigned>{0, 2, 10, 40}));
+
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+    std::string letters;
+    for (const DeviceAddress& address : transport.Scan()) {
+        letters += address.letter;
+        EXPECT_EQ(address.haId + address.target + address.lun, 0);
+    }
+    EXPECT_EQ(letters, "02a");
+    EXPECT_EQ(transport.DevicePath({'a', 0, 0, 0}), (root_ / "dev" / "sr10").string());
+}
+
+TEST_F(FakeSysfs, NoBlockClassMeansNoDrives) {
+    EXPECT_TRUE(FindOpticalDrives(root_ / "missing").empty());
+}
+
+struct RecordedMessages : DriveMessages {
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    void ShowErrorBox(const std::string& text) override { shown.push_back("box: " + text); }
+    std::vector<std::string> shown;
+};
+
+// A drive that cannot be opened says why, in two messages, and is not kept.
+TEST_F(FakeSysfs, DriveThatCannotBeOpenedIsReportedAndLeftOut) {
+    AddBlockDevice("sr0", "5\n");
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+    RecordedMessages messages;
+    CDDrives drives(transport, messages);
+
+    EXPECT_EQ(drives.Count(), 0);
+    EXPECT_EQ(drives.Current(), nullptr);
+    const std::string path = (root_ / "dev" / "sr0").string();
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{
+                                  "Error opening: 2, Drive: " + path,
+                                  "SenseCode: 00 00 00, 00, Error: 2, No such file or directory"}));
+}
+
+// Something that is not a SCSI device refuses SG_IO: the command is not delivered, and the
+// device is left out without a message.
+TEST_F(FakeSysfs, SgIoOnSomethingElseIsATransportFailure) {
+    AddBlockDevice("sr0", "5\n");
+    std::ofstream(root_ / "dev" / "sr0") << "not a drive";
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+
+    OpenOutcome opened = transport.Open({'0', 0, 0, 0});
+    ASSERT_NE(opened.handle, nullptr);
+    std::array<uint8_t, 36> inquiry{};
+    ScsiCommand command;
+    command.cdb = {0x12, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0};
+    command.data = inquiry;
+    const CommandOutcome outcome = opened.handle->Execute(command);
+    EXPECT_FALSE(outcome.delivered);
+    EXPECT_EQ(outcome.errorCode, static_cast<uint32_t>(ENOTTY));
+
+    RecordedMessages messages;
+    CDDrives drives(transport, messages);
+    EXPECT_EQ(drives.Count(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FakeSysfs, RightsToWriteComeFromTheEffectiveCapabilities) {
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+    EXPECT_FALSE(transport.MayWriteToDrives());  // no status file: no proof of the right
+
+    std::ofstream(root_ / "status") << "Name:\tfwpak\nCapInh:\t0000000000000000\n"
+                                       "CapPrm:\t000001ffffffffff\nCapEff:\t0000000000020000\n";
+    EXPECT_TRUE(transport.MayWriteToDrives());
+}
+
+TEST(EffectiveCapability, ReadsOnlyTheEffectiveSet) {
+    struct Case {
+        const char* status;
+        bool rawIo;
+    };
+    const Case cases[] = {
+        {"CapEff:\t000001ffffffffff\n", true},                              // root
+        {"CapEff:\t0000000000020000", true},                                // CAP_SYS_RAWIO alone
+        {"CapEff:\t0000000000010000\n", false},                             // its neighbour only
+        {"CapPrm:\t000001ffffffffff\nCapEff:\t0000000000000000\n", false},  // permitted only
+        {"CapBnd:\t000001ffffffffff\n", false},                             // no CapEff line
+        {"CapEff:\tzz\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EffectiveCapability(c.status, kCapSysRawIo), c.rawIo) << c.status;
+    }
+    EXPECT_FALSE(EffectiveCapability("CapEff:\tffffffffffffffff\n", 64));
+}
+
+}  // namespace
+}  // namespace fwpak::drive::sg

@@ -1,0 +1,208 @@
+// The program that runs inside the QEMU test machine (see run-qemu-test.sh). It starts our
+// main window over the real SG_IO transport, exactly as the program does on a user's machine,
+// and prints one line per fact to the serial console:
+//
+//   FWPAK <what> key=value ...
+//
+// The script, not this program, decides what is right: it reads these lines and checks them.
+// Run as root; part of the test drops to an unprivileged user (uid 65534) on the way.
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Edition.h"
+#include "app/Main.h"
+#include "drive/linux/LinuxTransport.h"
+#include "package/EmbeddedRegion.h"
+#include "package/HeaderEncoder.h"
+#include "package/PackageLayout.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "ui/Application.h"
+#include "ui/headless/HeadlessBackend.h"
+
+namespace {
+
+using namespace fwpak;
+
+constexpr unsigned kNobody = 65534;
+
+// Counts the commands that reach the drives through the transport, so the test can show that
+// a refused flash sent nothing.
+class CountingTransport : public drive::Transport {
+  public:
+    explicit CountingTransport(drive::Transport& inner) : inner_(inner) {}
+
+    int commandsSent = 0;
+
+    bool PassThrough() const override { return inner_.PassThrough(); }
+    drive::TransportSetup Setup() override { return inner_.Setup(); }
+    std::vector<drive::DeviceAddress> Scan() override { return inner_.Scan(); }
+    std::string DevicePath(const drive::DeviceAddress& address) const override {
+        return inner_.DevicePath(address);
+    }
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        drive::OpenOutcome opened = inner_.Open(address);
+        if (opened.handle)
+            opened.handle = std::make_unique<Handle>(std::move(opened.handle), *this);
+        return opened;
+    }
+    std::string ErrorText(uint32_t code) const override { return inner_.ErrorText(code); }
+    bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        Handle(std::unique_ptr<drive::DeviceHandle> inner, CountingTransport& owner)
+            : inner_(std::move(inner)), owner_(owner) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            ++owner_.commandsSent;
+            return inner_->Execute(command);
+        }
+
+      private:
+        std::unique_ptr<drive::DeviceHandle> inner_;
+        CountingTransport& owner_;
+    };
+
+    drive::Transport& inner_;
+};
+
+// One result line. Line feeds inside a value are written as "\n" so each fact stays on one line.
+void Report(const std::string& what,
+            const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string line = "FWPAK " + what;
+    for (const auto& [key, value] : values) {
+        line += " " + key + "=";
+        for (const char c : value) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The SCSI address (host:channel:target:lun) sysfs gives the drive: it tells which emulated
+// drive a /dev/srN is, whatever order the kernel found them in.
+std::string ScsiAddress(const std::string& devicePath) {
+    const std::string name = std::filesystem::path(devicePath).filename().string();
+    std::error_code error;
+    const auto target =
+        std::filesystem::read_symlink("/sys/class/block/" + name + "/device", error);
+    return error ? std::string("unknown") : target.filename().string();
+}
+
+// A package that every drive may take: any identity ("--"), any revision ("---------"), an
+// image of zeros filling the image area.
+std::vector<uint8_t> AnyDrivePackage() {
+    const auto own = package::EmbeddedRegion();
+    std::vector<uint8_t> region(own.begin(), own.end());
+    const auto fields =
+        package::EncodeHeaderFields({"QEMU DVD-ROM", "--", "---------", "qemu", "", "TEST.BIN",
+                                     static_cast<uint32_t>(package::kImageAreaSize)});
+    std::copy(fields.begin(), fields.end(), region.begin() + package::kKeyWordSize);
+    std::fill(region.begin() + package::kHeaderSize, region.end(), 0);
+    return region;
+}
+
+// WRITE BUFFER of one 16 KB data block at offset 0, as the flash sequence sends it, through the
+// window's own WriteBuffer: "success", or the failure message the user was shown.
+std::string WriteOneBlock(app::TFlashForm& form, const ui::HeadlessBackend& backend) {
+    const std::vector<uint8_t> block(app::TFlashForm::kChunkSize, 0);
+    const std::size_t shownBefore = backend.shown.size();
+    if (form.WriteBuffer(0, block, app::TFlashForm::kChunkSize, 0x00)) return "success";
+    return backend.shown.size() > shownBefore ? backend.shown.back().text
+                                              : std::string("failure without a message");
+}
+
+bool DropToNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+int Run() {
+    drive::sg::LinuxTransport linuxTransport;
+    CountingTransport transport(linuxTransport);
+    platform::LinuxPlatform platform;
+    ui::HeadlessBackend backend;
+    backend.AnswerYes();  // the start-up warning
+    ui::Application application(backend);
+    application.SetTitle(app::ApplicationTitle);
+    const std::vector<uint8_t> region = AnyDrivePackage();
+
+    app::TFlashForm form(app::FormServices{application, platform, transport,
+                                           package::PackageView(region), app::FirstEdition()});
+    if (application.QuitRequested() || !form.Drives) {
+        for (const auto& shown : backend.shown) Report("startup-message", {{"text", shown.text}});
+        Report("startup", {{"result", "quit"}});
+        return 1;
+    }
+    Report("startup", {{"result", "ok"}, {"drives", std::to_string(form.Drives->Count())}});
+
+    // Every detected drive: its path, which emulated drive it is, its device line.
+    for (int i = 0; i < form.Drives->Count(); ++i) {
+        drive::CDDrive& drive = *form.Drives->Item(i);
+        Report("drive", {{"path", drive.DevicePath()},
+                         {"scsi", ScsiAddress(drive.DevicePath())},
+                         {"line", drive.Line()}});
+    }
+
+    // A command without data (TEST UNIT READY) on each drive: ready, or no medium.
+    for (int i = 0; i < form.Drives->Count(); ++i) {
+        drive::CDDrive& drive = *form.Drives->Item(i);
+        drive.SendCommand({0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, drive::kDirectionIn, 0);
+        Report("testunitready", {{"path", drive.DevicePath()},
+                                 {"scsi", ScsiAddress(drive.DevicePath())},
+                                 {"sense", drive.SenseText()}});
+    }
+
+    // The disc probe on each entry of the drive list, chosen as the user chooses it.
+    for (int k = 0; k < form.ComboBox.Count(); ++k) {
+        form.ComboBox.UserSelect(k);
+        const bool noDisc = form.CheckDisc();
+        Report("checkdisc", {{"path", form.CurDrive->DevicePath()},
+                             {"scsi", ScsiAddress(form.CurDrive->DevicePath())},
+                             {"result", noDisc ? "true" : "false"},
+                             {"sense", form.CurDrive->SenseText()}});
+    }
+
+    // A WRITE BUFFER that the drive rejects: reported as a failure with the drive's sense.
+    form.ComboBox.UserSelect(0);
+    drive::CDDrive& first = *form.CurDrive;
+    Report("writebuffer",
+           {{"path", first.DevicePath()}, {"message", WriteOneBlock(form, backend)}});
+
+    // Now as an unprivileged user. The drives stay open (as for a user in the cdrom group).
+    if (!DropToNobody()) {
+        Report("unprivileged", {{"result", "could not drop to uid 65534"}});
+        return 1;
+    }
+    Report("unprivileged", {{"uid", std::to_string(::getuid())},
+                            {"may-write", transport.MayWriteToDrives() ? "true" : "false"}});
+
+    // FLASH is refused before anything is sent. The confirmation would be answered Yes, so a
+    // missing check would show here as commands sent.
+    const int before = transport.commandsSent;
+    const std::size_t shownBefore = backend.shown.size();
+    backend.AnswerYes();
+    form.FlashButtonClick();
+    const bool refused = backend.shown.size() == shownBefore + 1;
+    Report("flash-refused",
+           {{"message", refused ? backend.shown.back().text : std::string("not refused")},
+            {"commands-sent", std::to_string(transport.commandsSent - before)}});
+
+    // What the kernel itself does with WRITE BUFFER from this user (the window's WriteBuffer
+    // does not ask first): it refuses it (EPERM), which is why FLASH checks. INQUIRY passes.
+    Report("kernel-refusal", {{"message", WriteOneBlock(form, backend)},
+                              {"error", linuxTransport.ErrorText(first.LastError())}});
+    Report("unprivileged-inquiry", {{"path", first.DevicePath()}, {"line", first.DeviceLine()}});
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    const int result = Run();
+    Report("done", {{"exit", std::to_string(result)}});
+    return result;
+}

@@ -1,0 +1,73 @@
+// Output files written beside their final name and put in place only when complete.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/StagedFile.h"
+#include "support/ScratchDirectory.h"
+
+namespace fwpak::app {
+namespace {
+
+const std::vector<uint8_t> kBytes = {'n', 'e', 'w'};
+constexpr auto kMode = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                       std::filesystem::perms::group_exec;
+
+TEST(StagedFile, ReplacesTheTargetOnlyWhenCommitted) {
+    test::ScratchDirectory dir;
+    test::WriteText(dir / "OUT.EXE", "old");
+    {
+        StagedFile out(dir / "OUT.EXE");
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Write(kBytes));
+        // While it is written the old file stands unchanged beside it.
+        EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(dir.Names().size(), 2u);
+        ASSERT_TRUE(out.Commit(kMode));
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE"), kBytes);
+    EXPECT_EQ(std::filesystem::status(dir / "OUT.EXE").permissions(), kMode);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE"}));
+}
+
+TEST(StagedFile, AnUncommittedFileLeavesNothing) {
+    test::ScratchDirectory dir;
+    test::WriteText(dir / "OUT.EXE", "old");
+    test::WriteText(dir / "OUT.EXE.part", "someone else's");  // a name in use is not taken
+    {
+        StagedFile out(dir / "OUT.EXE");
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Write(kBytes));
+    }
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE", "OUT.EXE.part"}));
+    EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE.part").size(), 14u);
+    EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST(StagedFile, ATargetThatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
+    test::ScratchDirectory dir;
+    std::filesystem::create_directory(dir / "OUT.EXE");
+    StagedFile intoDirectory(dir / "OUT.EXE");
+    EXPECT_FALSE(intoDirectory.Create());
+    StagedFile nowhere(dir / "missing" / "OUT.EXE");
+    EXPECT_FALSE(nowhere.Create());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE"}));
+}
+
+TEST(StagedFile, AFailedRenameIsReportedAndLeavesNothing) {
+    test::ScratchDirectory dir;
+    {
+        StagedFile out(dir / "OUT.EXE");
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Write(kBytes));
+        std::filesystem::create_directory(dir / "OUT.EXE");
+        test::WriteText(dir / "OUT.EXE" / "inside", "x");
+        EXPECT_FALSE(out.Commit(kMode));
+    }
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE"}));
+}
+
+}  // namespace
+}  // namespace fwpak::app
