@@ -9,7 +9,7 @@
 #include "cli/ExitCode.h"
 #include "cli/JsonOutput.h"
 #include "cli/MachineJson.h"
-#include "cli/Messages.h"
+#include "cli/PrintedDriveMessages.h"
 #include "drive/Cddrives.h"
 #include "drive/sim/SimMachine.h"
 #include "ui/terminal/TerminalText.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "cli/Messages.h"
+#include "cli/PrintedDriveMessages.h"
 #include "cli/RecordingTransport.h"
 #include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
