@@ -155,7 +155,7 @@ bool CDDrive::Identify() {
     channel_.UseInquiryBuffer = false;
     // A transport whose clean result is the length yields 128 here; both are nonzero.
     if (result == 0) {
-        Line_ = "0";
+        Line_.assign(1, '0');  // "0"; assign() sidesteps a false -Wrestrict of GCC 12 at -O3
         identity_.clear();
         return false;
     }

@@ -1,0 +1,276 @@
+#include "ui/qt/QtFormWindow.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
+
+#include "ui/qt/QtText.h"
+
+namespace fwpak::ui::qt {
+
+QFont FormFont() {
+    QFont font;
+    // "System" is not a face on Linux; Qt takes the next family present. The narrow faces come
+    // first: the table's sizes were made for a narrow bitmap face, and the label and the drive
+    // list are fixed in width.
+    font.setFamilies({QString::fromLatin1(kFormFontName), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kFormFontPixels);
+    font.setBold(kFormFontBold);
+    return font;
+}
+
+namespace {
+
+QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
+    switch (kind) {
+        case ControlKind::Form:
+            return new QWidget(parent);
+        case ControlKind::Panel: {
+            auto* panel = new QFrame(parent);
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            return panel;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::ComboBox:
+            // A list to choose from, without an edit field: the entries are the only valid
+            // choices, so typed text could only ever select one of them or none.
+            return new QComboBox(parent);
+        case ControlKind::FileListBox: {
+            auto* list = new QListWidget(parent);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            return list;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(parent);
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setTextVisible(false);
+            return bar;
+        }
+        case ControlKind::Button:
+            return new QPushButton(parent);
+    }
+    return new QWidget(parent);
+}
+
+QRect ToQRect(const Rect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+QStringList ToQStrings(const std::vector<std::string>& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& text : texts) list.push_back(ToQString(text));
+    return list;
+}
+
+void MirrorComboBox(const ui::ComboBox& control, QComboBox& widget) {
+    const QSignalBlocker block(widget);
+    const QStringList items = ToQStrings(control.Items());
+    QStringList shown;
+    for (int i = 0; i < widget.count(); ++i) shown.push_back(widget.itemText(i));
+    if (shown != items) {
+        widget.clear();
+        widget.addItems(items);
+    }
+    widget.setCurrentIndex(control.ItemIndex());
+}
+
+void MirrorFileList(const ui::FileListBox& control, QListWidget& widget) {
+    const QSignalBlocker block(widget);
+    const QSignalBlocker blockSelection(widget.selectionModel());
+    const QStringList items = ToQStrings(control.Items());
+    QStringList shown;
+    for (int i = 0; i < widget.count(); ++i) shown.push_back(widget.item(i)->text());
+    if (shown != items) {
+        widget.clear();
+        widget.addItems(items);
+    }
+    widget.clearSelection();
+    widget.setCurrentRow(control.ItemIndex());
+    widget.viewport()->update();
+}
+
+void MirrorProgressBar(const ui::ProgressBar& control, QProgressBar& widget) {
+    // An empty range would make Qt's bar an endless busy animation.
+    const int max = std::max(control.Max(), control.Min() + 1);
+    widget.setRange(control.Min(), max);
+    widget.setValue(control.Position());
+}
+
+}  // namespace
+
+QtFormWindow::QtFormWindow() {
+    Build();
+}
+
+QtFormWindow::~QtFormWindow() {
+    Unbind();
+}
+
+void QtFormWindow::Build() {
+    const auto& layout = FlashFormLayout();
+    for (const ControlSpec& spec : layout) {
+        if (spec.parent == nullptr) {
+            window_.reset(MakeWidget(spec.kind, nullptr));
+            window_->setObjectName(QString::fromLatin1(spec.name));
+            window_->setFont(FormFont());
+            widgets_[spec.name] = window_.get();
+            continue;
+        }
+        QWidget* widget = MakeWidget(spec.kind, Widget(spec.parent));
+        widget->setObjectName(QString::fromLatin1(spec.name));
+        widget->setGeometry(ToQRect(spec.rect));
+        widgets_[spec.name] = widget;
+    }
+
+    // The window sizes itself to its contents; it keeps the table's place on the screen.
+    QRect contents;
+    for (const ControlSpec& spec : layout) {
+        if (spec.parent != nullptr && window_->objectName() == QLatin1String(spec.parent)) {
+            contents |= ToQRect(spec.rect);
+        }
+    }
+    const Rect& place = layout.front().rect;
+    window_->move(place.left, place.top);
+    window_->setFixedSize(contents.right() + 1, contents.bottom() + 1);
+    ChainTabOrder();
+}
+
+// Tab order: depth first through the layout, siblings by their tab order; controls with a
+// negative tab order (the label) take no focus.
+void QtFormWindow::ChainTabOrder() {
+    const auto& layout = FlashFormLayout();
+    std::vector<QWidget*> chain;
+    std::function<void(const char*)> visit = [&](const char* parent) {
+        std::vector<const ControlSpec*> children;
+        for (const ControlSpec& spec : layout) {
+            if (spec.parent != nullptr && std::string(spec.parent) == parent &&
+                spec.tabOrder >= 0) {
+                children.push_back(&spec);
+            }
+        }
+        std::stable_sort(
+            children.begin(), children.end(),
+            [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
+        for (const ControlSpec* child : children) {
+            QWidget* widget = Widget(child->name);
+            if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
+            visit(child->name);
+        }
+    };
+    visit(layout.front().name);
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* QtFormWindow::Widget(const std::string& name) const {
+    const auto found = widgets_.find(name);
+    return found == widgets_.end() ? nullptr : found->second;
+}
+
+void QtFormWindow::Mirror(const Control& control) {
+    QWidget* widget = Widget(control.Name());
+    if (widget == nullptr) return;
+    if (widget == window_.get()) {
+        // The message loop shows the window; start-up may change its caption before.
+        window_->setWindowTitle(ToQString(control.Caption()));
+        return;
+    }
+    widget->setEnabled(control.Enabled());
+    widget->setHidden(!control.Visible());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQString(control.Caption()));
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(LiteralCaption(control.Caption()));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(LiteralCaption(control.Caption()));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (const auto* state = dynamic_cast<const ui::ComboBox*>(&control)) {
+            MirrorComboBox(*state, *combo);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        if (const auto* state = dynamic_cast<const ui::FileListBox*>(&control)) {
+            MirrorFileList(*state, *list);
+        }
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        if (const auto* state = dynamic_cast<const ui::ProgressBar*>(&control)) {
+            MirrorProgressBar(*state, *bar);
+            ShowProgress(*bar);
+        }
+    }
+}
+
+// The bar is painted at once whenever what it shows changes. A build steps it once per KB of the
+// program file, thousands of times, while it moves only a few hundred pixels: the steps that
+// change no pixel are not painted.
+void QtFormWindow::ShowProgress(QWidget& widget) {
+    auto& bar = static_cast<QProgressBar&>(widget);
+    const qint64 span = qint64(bar.maximum()) - bar.minimum();
+    const qint64 done = qint64(bar.value()) - bar.minimum();
+    const BarLook look{bar.minimum(), bar.maximum(),
+                       span > 0 ? static_cast<int>(done * bar.width() / span) : 0};
+    if (look == shownBar_ || !bar.isVisible()) return;
+    shownBar_ = look;
+    bar.repaint();
+}
+
+void QtFormWindow::PaintNow(const Control& control) {
+    Mirror(control);
+    QWidget* widget = Widget(control.Name());
+    if (widget == nullptr || !widget->isVisible()) return;
+    // Only this widget: running the loop here would also deliver the user's clicks to a window
+    // that is in the middle of a handler.
+    widget->repaint();
+}
+
+void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
+    Unbind();
+    binding_ = std::make_unique<QObject>();
+    QObject* context = binding_.get();
+
+    auto* combo = qobject_cast<QComboBox*>(Widget(controls.ComboBox.Name()));
+    QObject::connect(combo, &QComboBox::activated, context, [&controls, dispatch](int index) {
+        dispatch([&controls, index] { controls.ComboBox.UserSelect(index); });
+    });
+
+    // A file is chosen when the user selects it, by mouse or keyboard; giving the list the
+    // focus only moves its cursor and chooses nothing.
+    auto* list = qobject_cast<QListWidget*>(Widget(controls.FileListBox1.Name()));
+    QObject::connect(list, &QListWidget::itemSelectionChanged, context,
+                     [this, list, &controls, dispatch] {
+                         const auto selected = list->selectedItems();
+                         if (selected.isEmpty()) {
+                             // Deselecting does not unchoose the file: show it chosen again.
+                             Mirror(controls.FileListBox1);
+                             return;
+                         }
+                         const int row = list->row(selected.front());
+                         dispatch([&controls, row] { controls.FileListBox1.UserClick(row); });
+                     });
+
+    auto* button = qobject_cast<QPushButton*>(Widget(controls.FlashButton.Name()));
+    QObject::connect(button, &QPushButton::clicked, context, [&controls, dispatch] {
+        dispatch([&controls] { controls.FlashButton.UserClick(); });
+    });
+}
+
+void QtFormWindow::Unbind() {
+    binding_.reset();
+}
+
+}  // namespace fwpak::ui::qt
