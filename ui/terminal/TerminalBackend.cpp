@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "ui/Controls.h"
+#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::ui {
 
@@ -23,13 +24,21 @@ const char* IconLabel(Icon icon) {
     return "Message";
 }
 
-// Message texts begin and end with line feeds of their own; print them without blank edges.
+// The message's own text without its leading and trailing line feeds, to compare it.
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of('\n');
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of('\n');
     return text.substr(first, last - first + 1);
 }
+
+// Prints a text as the box shows it, line feeds included, ending on a fresh line.
+void PrintText(std::ostream& out, const std::string& text) {
+    out << TerminalSafe(text);
+    if (text.empty() || text.back() != '\n') out << "\n";
+}
+
+constexpr int kBarWidth = 40;
 
 }  // namespace
 
@@ -43,34 +52,60 @@ void TerminalBackend::EndProgressLine() {
     }
 }
 
+// Every caption the group box gets is a status text the user sees (those set without an
+// immediate repaint appear when the window next paints); each is printed once, when set.
 void TerminalBackend::Changed(const Control& control) {
-    if (!options_.drawProgress || control.Kind() != ControlKind::ProgressBar) return;
-    const auto& bar = static_cast<const ProgressBar&>(control);
-    const int span = bar.Max() - bar.Min();
-    const int percent = span > 0 ? (bar.Position() - bar.Min()) * 100 / span : 0;
-    constexpr int kWidth = 40;
-    out_ << "\r[" << std::string(static_cast<std::size_t>(percent * kWidth / 100), '#')
-         << std::string(static_cast<std::size_t>(kWidth - percent * kWidth / 100), ' ') << "] "
-         << percent << "%" << std::flush;
-    progressShown_ = true;
+    if (control.Kind() == ControlKind::GroupBox) {
+        ShowStatus(control.Caption());
+    } else if (control.Kind() == ControlKind::ProgressBar && options_.drawProgress) {
+        const auto& bar = static_cast<const ProgressBar&>(control);
+        DrawProgress(bar.Min(), bar.Max(), bar.Position());
+    }
 }
 
-void TerminalBackend::Repaint(const Control& control) {
-    if (control.Kind() != ControlKind::GroupBox || control.Caption().empty()) return;
+void TerminalBackend::Repaint(const Control&) {}
+
+void TerminalBackend::ShowStatus(const std::string& caption) {
+    if (caption.empty()) return;
     EndProgressLine();
-    out_ << control.Caption() << "\n" << std::flush;
+    out_ << TerminalSafe(caption) << "\n" << std::flush;
+}
+
+// A bar back at its start is taken off the screen: the window shows an empty bar then.
+void TerminalBackend::DrawProgress(int min, int max, int position) {
+    const int span = max - min;
+    if (position <= min || span <= 0) {
+        if (progressShown_) {
+            out_ << "\r" << std::string(kBarWidth + 8, ' ') << "\r" << std::flush;
+            progressShown_ = false;
+        }
+        return;
+    }
+    const int percent = static_cast<int>(static_cast<long long>(position - min) * 100 / span);
+    const int filled = percent * kBarWidth / 100;
+    out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+         << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "%"
+         << std::flush;
+    progressShown_ = true;
 }
 
 Answer TerminalBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,
                                    Buttons buttons) {
     EndProgressLine();
-    out_ << "[" << (title.empty() ? IconLabel(icon) : title) << "] " << Trimmed(text) << "\n";
+    out_ << "[" << IconLabel(icon) << "]";
+    if (!title.empty()) out_ << " " << TerminalSafe(title);
+    out_ << "\n";
+    PrintText(out_, text);
     if (buttons == Buttons::Ok) {
-        out_ << std::flush;
+        out_ << "[OK]\n" << std::flush;
         return Answer::Ok;
     }
-    const bool restart = Trimmed(text) == kRestartQuestion;
-    if (restart && options_.restartAnswersNo) {
+    return Ask(Trimmed(text) == kRestartQuestion);
+}
+
+Answer TerminalBackend::Ask(bool restartQuestion) {
+    ++questionsAsked_;
+    if (restartQuestion && options_.restartAnswersNo) {
         out_ << "Yes/No? No (this tool never restarts the machine)\n" << std::flush;
         return Answer::No;
     }
@@ -80,15 +115,21 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
     }
     out_ << "Yes/No? " << std::flush;
     std::string reply;
-    if (!std::getline(in_, reply)) reply.clear();
-    const bool yes = !reply.empty() && (reply[0] == 'y' || reply[0] == 'Y');
+    if (!std::getline(in_, reply)) {
+        out_ << "\n";
+        reply.clear();
+    }
+    const bool yes =
+        reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes" || reply == "YES";
     if (!yes) declined_ = true;
     return yes ? Answer::Yes : Answer::No;
 }
 
 void TerminalBackend::ShowMessage(const std::string& text) {
     EndProgressLine();
-    out_ << Trimmed(text) << "\n" << std::flush;
+    out_ << "[Message]\n";
+    PrintText(out_, text);
+    out_ << "[OK]\n" << std::flush;
 }
 
 }  // namespace fwpak::ui

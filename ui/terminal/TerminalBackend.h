@@ -1,6 +1,7 @@
-// A terminal front-end of the form layer: message boxes and status texts are printed, questions
-// are asked on the terminal (or answered Yes when the user said so beforehand), and the
-// progress bar is drawn only when the output is a terminal.
+// A terminal front-end of the form layer: message boxes, plain messages and the status texts of
+// the group box are printed as the window shows them, questions are asked on the terminal (or
+// answered Yes when the user said so beforehand), and the progress bar is drawn only when the
+// output is a terminal.
 #pragma once
 
 #include <iosfwd>
@@ -29,15 +30,21 @@ class TerminalBackend : public Backend {
 
     // Whether any question was answered No (or could not be answered).
     bool Declined() const { return declined_; }
+    // Number of Yes/No questions asked so far.
+    int QuestionsAsked() const { return questionsAsked_; }
 
   private:
+    void ShowStatus(const std::string& caption);
+    void DrawProgress(int min, int max, int position);
     void EndProgressLine();
+    Answer Ask(bool restartQuestion);
 
     std::ostream& out_;
     std::istream& in_;
     TerminalOptions options_;
     bool progressShown_ = false;
     bool declined_ = false;
+    int questionsAsked_ = 0;
 };
 
 // The restart question's text: the terminal never restarts the machine.

@@ -1,0 +1,114 @@
+// fwpak-cli build: the builder of template mode, byte for byte the window's output, for the
+// chosen model of a database and an image file.
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/FlasherBuild.h"
+#include "app/ModelDatabase.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Files.h"
+#include "cli/PackageFile.h"
+#include "ui/FileMask.h"
+#include "ui/terminal/TerminalText.h"
+
+namespace fwpak::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The image file and the output directory, or the reason why they cannot be used.
+std::string CheckFiles(const std::string& image, const fs::path& outDir) {
+    std::error_code error;
+    if (!fs::is_regular_file(image, error)) {
+        return image + ": " +
+               (fs::exists(image, error) ? std::string("not a file")
+                                         : std::string("No such file or directory"));
+    }
+    if (!fs::is_directory(outDir, error)) return outDir.string() + ": not a directory";
+    return {};
+}
+
+// The template program as the builder will read it, or the reason why it is none.
+std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
+                          std::span<const uint8_t> keyWord) {
+    FileBytes bytes = ReadFileBytes(templatePath);
+    if (!bytes.Ok()) {
+        return bytes.error +
+               (defaultTemplate ? " (the template program; name one with --template)" : "");
+    }
+    const PackageFile program(std::move(bytes.bytes), keyWord);
+    switch (program.Kind()) {
+        case FileKind::Template:
+            return {};
+        case FileKind::Flasher:
+            return templatePath.string() + ": a flasher, not a template (its package is filled in)";
+        case FileKind::Image:
+            break;
+    }
+    return templatePath.string() + ": not a template of this build (its key-word is not in it)";
+}
+
+}  // namespace
+
+int RunBuild(const CliContext& context, const BuildOptions& options) {
+    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
+    if (!database.Ok()) {
+        context.err << ui::TerminalSafe(database.error) << "\n";
+        return kExitBadInput;
+    }
+    const int models = static_cast<int>(database.models.size());
+    if (options.model < 0 || options.model >= models) {
+        ReportError(context, "--model " + std::to_string(options.model) + ": " + options.database +
+                                 " has " + std::to_string(models) + " model" +
+                                 (models == 1 ? "" : "s") + ", 0 to " + std::to_string(models - 1) +
+                                 " (see fwpak-cli models)");
+        return kExitBadInput;
+    }
+    const app::ModelEntry& model = database.models[static_cast<std::size_t>(options.model)];
+
+    const fs::path templatePath = options.templatePath.empty()
+                                      ? context.platform.ExecutablePath().parent_path() / "Fwpak"
+                                      : fs::path(options.templatePath);
+    const fs::path outDir =
+        options.outDir.empty() ? context.platform.CurrentDirectory() : fs::path(options.outDir);
+    std::string refusal = CheckFiles(options.image, outDir);
+    if (refusal.empty()) {
+        refusal = CheckTemplate(templatePath, options.templatePath.empty(), context.keyWord);
+    }
+    if (!refusal.empty()) {
+        ReportError(context, refusal);
+        return kExitBadInput;
+    }
+
+    // The window lists only the image files that match the model's mask; a flasher for one
+    // model is never built from another model's image.
+    const std::string imageName = fs::path(options.image).filename().string();
+    if (!ui::MatchesMask(imageName, model.binMask)) {
+        ReportError(context, imageName + " does not match the BINMask " + model.binMask +
+                                 " of model " + std::to_string(options.model) + " (" + model.model +
+                                 ")");
+        return kExitBadInput;
+    }
+
+    context.out << "Building " << ui::TerminalSafe(imageName) << "  Please wait... \n"
+                << std::flush;
+    app::FlasherBuildRequest request;
+    request.templatePath = templatePath;
+    request.keyWord = context.keyWord;
+    request.model = app::NormalisedForPackage(model);
+    request.imagePath = options.image;
+    request.outputDirectory = outDir;
+    const app::FlasherBuildOutcome outcome = app::BuildFlasherFile(request, nullptr);
+    if (!outcome.complete) {
+        context.out << ui::TerminalSafe(outcome.message) << "\n";
+        return kExitFailed;
+    }
+    context.out << "Build " << ui::TerminalSafe(app::FlasherOutputName(imageName))
+                << " complete!\n";
+    return kExitDone;
+}
+
+}  // namespace fwpak::cli

@@ -1,0 +1,32 @@
+// The platform services as fwpak-cli offers them to the window: it never restarts the machine,
+// and on the simulated machine it does not sleep through the drive's waits (a simulated drive
+// needs no time to become ready).
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace fwpak::cli {
+
+class CliPlatform : public platform::Platform {
+  public:
+    CliPlatform(platform::Platform& system, bool simulatedDrives)
+        : system_(system), simulatedDrives_(simulatedDrives) {}
+
+    void Wait(unsigned milliseconds) override {
+        if (!simulatedDrives_) system_.Wait(milliseconds);
+    }
+    std::filesystem::path ExecutablePath() const override { return system_.ExecutablePath(); }
+    std::filesystem::path CurrentDirectory() const override { return system_.CurrentDirectory(); }
+    bool SetCurrentDirectory(const std::filesystem::path& directory) override {
+        return system_.SetCurrentDirectory(directory);
+    }
+    platform::RestartOutcome Restart() override {
+        return {false, "fwpak-cli never restarts the machine"};
+    }
+
+  private:
+    platform::Platform& system_;
+    bool simulatedDrives_;
+};
+
+}  // namespace fwpak::cli

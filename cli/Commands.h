@@ -1,0 +1,71 @@
+// The commands of fwpak-cli. Each returns the process's exit code (cli/ExitCode.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "drive/Transport.h"
+#include "platform/Platform.h"
+
+namespace fwpak::cli {
+
+// What the commands get from the process.
+struct CliContext {
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;
+    bool stdinIsTerminal = false;
+    bool stdoutIsTerminal = false;
+    platform::Platform& platform;
+    // This build's key-word: the first 15 bytes of the program's own package region.
+    std::span<const uint8_t> keyWord;
+    std::function<std::unique_ptr<drive::Transport>()> makeNativeTransport;
+};
+
+struct DrivesOptions {
+    std::string simPath;  // MACHINE.json; empty: this machine's drives
+    bool json = false;
+};
+int RunDrives(const CliContext& context, const DrivesOptions& options);
+
+struct InfoOptions {
+    std::string file;
+    bool json = false;
+};
+int RunInfo(const CliContext& context, const InfoOptions& options);
+
+struct ModelsOptions {
+    std::string database;
+    bool json = false;
+};
+int RunModels(const CliContext& context, const ModelsOptions& options);
+
+struct BuildOptions {
+    std::string database;
+    int model = 0;
+    std::string image;
+    std::string templatePath;  // empty: the Fwpak program beside fwpak-cli
+    std::string outDir;        // empty: the current directory
+};
+int RunBuild(const CliContext& context, const BuildOptions& options);
+
+struct FlashOptions {
+    std::string flasher;
+    std::string device;   // one of device ...
+    std::string simPath;  // ... and simPath
+    bool yes = false;
+    int edition = 1;
+    std::string tracePath;
+};
+int RunFlash(const CliContext& context, const FlashOptions& options);
+
+int RunDemo(const CliContext& context);
+
+// "fwpak-cli: " + message, on the error stream.
+void ReportError(const CliContext& context, const std::string& message);
+
+}  // namespace fwpak::cli

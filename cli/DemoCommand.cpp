@@ -1,0 +1,170 @@
+// fwpak-cli demo: the main job on sample data. Writes the sample database and images to a
+// scratch directory, builds a flasher from the template program with the builder, and flashes
+// a drive of the demonstration machine with it through the whole sequence, every phase shown.
+// Done when the drive's flash memory holds the image.
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/FlasherBuild.h"
+#include "app/ModelDatabase.h"
+#include "cli/CliPlatform.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Files.h"
+#include "cli/FlashSession.h"
+#include "cli/PackageFile.h"
+#include "cli/ScratchDirectory.h"
+#include "common/TextFormat.h"
+#include "drive/sim/DemoMachine.h"
+#include "drive/sim/SimMachine.h"
+#include "tools/SampleData.h"
+
+namespace fwpak::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demonstration flashes the first sample model's drive with its critical-state image.
+constexpr int kDemoModel = 0;
+constexpr const char* kDemoImage = "A1B3.BIN";
+
+void Phase(const CliContext& context, int number, const char* title) {
+    context.out << "\n=== " << number << ". " << title << " ===\n";
+}
+
+// The template program installed beside fwpak-cli; fwpak-cli itself (a template build of the
+// same code with the same key-word) when there is none.
+fs::path TemplateProgram(const CliContext& context) {
+    const fs::path self = context.platform.ExecutablePath();
+    const fs::path beside = self.parent_path() / "Fwpak";
+    std::error_code error;
+    return fs::is_regular_file(beside, error) ? beside : self;
+}
+
+const char* MethodOf(tools::SampleMethod method) {
+    switch (method) {
+        case tools::SampleMethod::Critical:
+            return "critical-state profile";
+        case tools::SampleMethod::Profile:
+            return "profile";
+        case tools::SampleMethod::Plain:
+            break;
+    }
+    return "plain download";
+}
+
+std::size_t DriveIndexOf(const sim::SimMachine& machine, const std::string& devicePath) {
+    for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
+        if (machine.DevicePath({sim::SimMachine::LetterOf(i), 0, 0, 0}) == devicePath) return i;
+    }
+    return machine.DriveCount();
+}
+
+}  // namespace
+
+int RunDemo(const CliContext& context) {
+    context.out << "Fwpak demonstration: a flasher is built from sample data and flashed into a\n"
+                   "simulated drive. No real drive is touched.\n";
+
+    Phase(context, 1, "Sample data");
+    const ScratchDirectory scratch("fwpak-demo-");
+    if (!scratch.Ok()) {
+        ReportError(context, "cannot make a scratch directory");
+        return kExitFailed;
+    }
+    const fs::path directory = scratch.Path();
+    std::string error;
+    if (!tools::WriteSampleData(directory, error)) {
+        ReportError(context, error);
+        return kExitFailed;
+    }
+    context.out << "Written to " << directory.string() << ":\n    " << tools::kSampleDatabaseName
+                << "  (the model database)\n";
+    for (const auto& image : tools::SampleImages()) {
+        context.out << "    " << image.fileName << "   (synthetic image for model " << image.model
+                    << ", " << MethodOf(image.method) << ")\n";
+    }
+
+    Phase(context, 2, "Model database");
+    const app::ModelDatabase database =
+        app::ReadModelDatabase(directory / tools::kSampleDatabaseName);
+    if (!database.Ok() || database.models.size() <= static_cast<std::size_t>(kDemoModel)) {
+        ReportError(context, database.error);
+        return kExitFailed;
+    }
+    for (std::size_t i = 0; i < database.models.size(); ++i) {
+        context.out << "    " << i << "  " << app::DropDownEntry(database.models[i]) << "\n";
+    }
+    const app::ModelEntry& model = database.models[kDemoModel];
+    context.out << "Chosen: model " << kDemoModel << " (" << model.model << "), image "
+                << kDemoImage << "\n";
+
+    Phase(context, 3, "Build the flasher");
+    const fs::path templatePath = TemplateProgram(context);
+    context.out << "Template: " << templatePath.string() << "\n";
+    context.out << "Building " << kDemoImage << "  Please wait... \n" << std::flush;
+    app::FlasherBuildRequest request;
+    request.templatePath = templatePath;
+    request.keyWord = context.keyWord;
+    request.model = app::NormalisedForPackage(model);
+    request.imagePath = directory / kDemoImage;
+    request.outputDirectory = directory;
+    const app::FlasherBuildOutcome built = app::BuildFlasherFile(request, nullptr);
+    if (!built.complete) {
+        context.out << built.message << "\n";
+        return kExitFailed;
+    }
+    context.out << "Build " << app::FlasherOutputName(kDemoImage) << " complete!\n";
+
+    FileBytes flasherBytes = ReadFileBytes(built.outputPath);
+    const FileBytes imageBytes = ReadFileBytes(request.imagePath);
+    if (!flasherBytes.Ok() || !imageBytes.Ok()) {
+        ReportError(context, flasherBytes.Ok() ? imageBytes.error : flasherBytes.error);
+        return kExitFailed;
+    }
+    const PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
+    if (!flasher.PackageComplete()) {
+        ReportError(context, built.outputPath.string() + ": no complete package in it");
+        return kExitFailed;
+    }
+
+    Phase(context, 4, "Flash a simulated drive");
+    sim::SimMachine machine(sim::DemoMachineDrives());
+    context.out << "The simulated machine:\n";
+    for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
+        const auto& config = machine.Drive(i).Config();
+        context.out << "    " << sim::SimMachine::LetterOf(i) << ": "
+                    << text::LeftAligned(config.vendor, 8) << text::LeftAligned(config.product, 16)
+                    << config.revision << "\n";
+    }
+    context.out << "Every question is answered Yes here, except the restart question.\n";
+    CliPlatform platform(context.platform, true);
+    ui::TerminalBackend backend(context.out, context.in, {true, true, context.stdoutIsTerminal});
+    const FlashSessionResult flashed = RunFlashSession(
+        {flasher.Package(), machine, platform, app::FirstEdition(), backend, context.out});
+
+    Phase(context, 5, "Check the drive");
+    const std::size_t index = DriveIndexOf(machine, flashed.devicePath);
+    if (flashed.exitCode != kExitDone || index >= machine.DriveCount()) {
+        context.out << "The flash did not complete.\n";
+        return flashed.exitCode == kExitDone ? kExitFailed : flashed.exitCode;
+    }
+    const sim::SimDrive& drive = machine.Drive(index);
+    const auto& image = imageBytes.bytes;
+    const bool holdsImage = drive.FlashMemory().size() >= image.size() &&
+                            std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
+    if (!holdsImage) {
+        context.out << "Drive " << sim::SimMachine::LetterOf(index)
+                    << ": its flash memory does not hold " << kDemoImage << ".\n";
+        return kExitFailed;
+    }
+    context.out << "Drive " << sim::SimMachine::LetterOf(index) << ": its flash memory holds "
+                << kDemoImage << " byte for byte (" << image.size()
+                << " bytes); it now reports firmware " << drive.CurrentRevision() << ".\n";
+    return kExitDone;
+}
+
+}  // namespace fwpak::cli

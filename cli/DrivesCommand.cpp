@@ -1,0 +1,61 @@
+// fwpak-cli drives: the optical drives of this machine or of a simulated one, one device line
+// each with the device path.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ostream>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/JsonOutput.h"
+#include "cli/MachineJson.h"
+#include "cli/PrintedDriveMessages.h"
+#include "drive/Cddrives.h"
+#include "drive/sim/SimMachine.h"
+#include "ui/terminal/TerminalText.h"
+
+namespace fwpak::cli {
+
+int RunDrives(const CliContext& context, const DrivesOptions& options) {
+    std::unique_ptr<drive::Transport> transport;
+    if (!options.simPath.empty()) {
+        auto machine = LoadMachineJson(options.simPath);
+        if (!machine.Ok()) {
+            ReportError(context, machine.error);
+            return kExitBadInput;
+        }
+        transport = std::make_unique<sim::SimMachine>(std::move(machine.drives));
+    } else {
+        transport = context.makeNativeTransport();
+    }
+
+    PrintedDriveMessages messages(context.err);
+    const drive::CDDrives drives(*transport, messages);
+
+    nlohmann::json list = nlohmann::json::array();
+    std::size_t pathWidth = 0;
+    for (int i = 0; i < drives.Count(); ++i) {
+        pathWidth = std::max(pathWidth, drives.Item(i)->DevicePath().size());
+    }
+    for (int i = 0; i < drives.Count(); ++i) {
+        const drive::CDDrive& device = *drives.Item(i);
+        if (options.json) {
+            list.push_back({{"line", device.Line()},
+                            {"path", device.DevicePath()},
+                            {"product_id", device.ProductId()},
+                            {"revision", device.Revision()}});
+        } else {
+            context.out << ui::TerminalSafe(device.DevicePath())
+                        << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
+                        << ui::TerminalSafe(device.Line()) << "\n";
+        }
+    }
+    if (options.json) {
+        PrintJson(context.out, list);
+    } else if (drives.Count() == 0) {
+        context.out << "No optical drive found.\n";
+    }
+    return kExitDone;
+}
+
+}  // namespace fwpak::cli

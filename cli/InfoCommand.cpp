@@ -1,0 +1,104 @@
+// fwpak-cli info FILE: what a template, a flasher or a raw firmware image holds.
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "app/ImageClassification.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Files.h"
+#include "cli/JsonOutput.h"
+#include "cli/PackageFile.h"
+#include "common/TextFormat.h"
+#include "package/PackageLayout.h"
+#include "ui/terminal/TerminalText.h"
+
+namespace fwpak::cli {
+
+namespace {
+
+// The facts in the order they are printed, as text and as JSON.
+using Facts = nlohmann::ordered_json;
+
+void AddPackageFacts(Facts& facts, const package::PackageView& package) {
+    facts["model"] = std::string(package.Model());
+    facts["inquiry"] = std::string(package.Inquiry());
+    facts["fw_range"] = std::string(package.FwRange());
+    facts["vendor"] = std::string(package.Vendor());
+    facts["note"] = std::string(package.Note());
+    // The version the flasher names as its target ("%4.4s" of the Version field).
+    facts["version"] = text::RightAligned(package.Version(), 4);
+    facts["flash_all"] = package.NoteSaysFlashAll();
+}
+
+const char* MethodName(app::FlashMethod method) {
+    switch (method) {
+        case app::FlashMethod::Critical:
+            return "critical";
+        case app::FlashMethod::Profile:
+            return "profile";
+        case app::FlashMethod::Plain:
+            break;
+    }
+    return "plain";
+}
+
+// The method the flasher's start-up chooses for this image, and the marker that decided.
+void AddImageFacts(Facts& facts, uint32_t imageSize, std::span<const uint8_t> image) {
+    const app::ImageClass decided = app::ClassifyImage(image);
+    facts["image_size"] = imageSize;
+    facts["method"] = MethodName(decided.method);
+    facts["marker_offset"] = decided.markerOffset ? Facts(*decided.markerOffset) : Facts(nullptr);
+}
+
+std::string TextValue(const Facts& value, const std::string& key) {
+    if (value.is_null()) return "none";
+    if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
+    if (value.is_number()) {
+        const auto number = value.get<uint64_t>();
+        if (key == "marker_offset") return "0x" + text::Hex(number, 4) + " (" + value.dump() + ")";
+        return value.dump();
+    }
+    return ui::TerminalSafe(value.get<std::string>());
+}
+
+}  // namespace
+
+int RunInfo(const CliContext& context, const InfoOptions& options) {
+    FileBytes file = ReadFileBytes(options.file);
+    if (!file.Ok()) {
+        ReportError(context, file.error);
+        return kExitBadInput;
+    }
+    const PackageFile packageFile(std::move(file.bytes), context.keyWord);
+    const auto package = packageFile.Package();
+
+    Facts facts;
+    facts["kind"] = FileKindName(packageFile.Kind());
+    if (packageFile.Kind() == FileKind::Flasher) {
+        if (!package.HasHeader()) {
+            ReportError(context, options.file + ": the package region is cut short");
+            return kExitBadInput;
+        }
+        AddPackageFacts(facts, package);
+        AddImageFacts(facts, package.ImageSize(), package.Image());
+        if (!packageFile.PackageComplete()) {
+            context.err << "fwpak-cli: warning: " << options.file
+                        << ": the file ends inside the package's image\n";
+        }
+    } else if (packageFile.Kind() == FileKind::Image) {
+        AddImageFacts(facts, static_cast<uint32_t>(packageFile.Bytes().size()),
+                      packageFile.Image());
+    }
+
+    if (options.json) {
+        PrintJson(context.out, facts);
+        return kExitDone;
+    }
+    for (const auto& [key, value] : facts.items()) {
+        context.out << key << ": " << TextValue(value, key) << "\n";
+    }
+    return kExitDone;
+}
+
+}  // namespace fwpak::cli

@@ -1,0 +1,46 @@
+// fwpak-cli models DB.INI: the models of a model database as template mode reads them.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/ModelDatabase.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Files.h"
+#include "cli/JsonOutput.h"
+#include "ui/terminal/TerminalText.h"
+
+namespace fwpak::cli {
+
+int RunModels(const CliContext& context, const ModelsOptions& options) {
+    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
+    if (!database.Ok()) {
+        context.err << ui::TerminalSafe(database.error) << "\n";
+        return kExitBadInput;
+    }
+
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < database.models.size(); ++i) {
+        const auto& read = database.models[i];
+        const std::string entry = app::DropDownEntry(read);
+        if (!options.json) {
+            // The index is the one build --model takes.
+            context.out << i << "  " << ui::TerminalSafe(entry) << "\n";
+            continue;
+        }
+        const app::ModelEntry written = app::NormalisedForPackage(read);
+        list.push_back({{"entry", entry},
+                        {"model", written.model},
+                        {"inquiry", written.inquiry},
+                        {"fw_range", written.fwRange},
+                        {"bin_mask", written.binMask},
+                        {"vendor", written.vendor},
+                        {"note", written.note}});
+    }
+    if (options.json) PrintJson(context.out, list);
+    return kExitDone;
+}
+
+}  // namespace fwpak::cli

@@ -1,0 +1,44 @@
+#include "cli/RecordingTransport.h"
+
+namespace fwpak::cli {
+
+namespace {
+
+class RecordingHandle : public drive::DeviceHandle {
+  public:
+    RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner,
+                    std::vector<sim::LoggedCommand>& log)
+        : inner_(std::move(inner)), log_(log) {}
+
+    drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+        const drive::CommandOutcome outcome = inner_->Execute(command);
+        log_.push_back({command.cdb, command.direction, static_cast<uint32_t>(command.data.size()),
+                        command.timeoutSeconds, outcome});
+        return outcome;
+    }
+
+  private:
+    std::unique_ptr<drive::DeviceHandle> inner_;
+    std::vector<sim::LoggedCommand>& log_;
+};
+
+}  // namespace
+
+drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address) {
+    drive::OpenOutcome opened = inner_.Open(address);
+    if (opened.handle) {
+        // std::map keeps references to its values valid while other devices are added.
+        auto& log = logs_[inner_.DevicePath(address)];
+        opened.handle = std::make_unique<RecordingHandle>(std::move(opened.handle), log);
+    }
+    return opened;
+}
+
+const std::vector<sim::LoggedCommand>& RecordingTransport::Log(
+    const std::string& devicePath) const {
+    static const std::vector<sim::LoggedCommand> kNone;
+    const auto found = logs_.find(devicePath);
+    return found == logs_.end() ? kNone : found->second;
+}
+
+}  // namespace fwpak::cli

@@ -1,0 +1,33 @@
+#include "cli/SingleDeviceTransport.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fwpak::cli {
+
+namespace {
+
+// The same device also when named by a link to it (/dev/cdrom for /dev/sr0).
+bool SameDevice(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+std::vector<drive::DeviceAddress> SingleDeviceTransport::Scan() {
+    std::vector<drive::DeviceAddress> kept;
+    for (const auto& address : inner_.Scan()) {
+        if (SameDevice(inner_.DevicePath(address), devicePath_)) kept.push_back(address);
+    }
+    return kept;
+}
+
+// Scan offers nothing else, but an address that is not the named device is refused here too.
+drive::OpenOutcome SingleDeviceTransport::Open(const drive::DeviceAddress& address) {
+    if (!SameDevice(inner_.DevicePath(address), devicePath_)) return {nullptr, 2};
+    return inner_.Open(address);
+}
+
+}  // namespace fwpak::cli

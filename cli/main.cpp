@@ -1,0 +1,100 @@
+// fwpak-cli: the command line of the flash utility. Arguments are read here; each command
+// lives in its own file.
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "drive/NativeTransport.h"
+#include "package/EmbeddedRegion.h"
+#include "package/PackageLayout.h"
+#include "platform/linux/LinuxPlatform.h"
+
+int main(int argc, char** argv) {
+    using namespace fwpak::cli;
+
+    CLI::App app{
+        "fwpak-cli: lists optical drives, inspects flashers and images, reads model databases, "
+        "builds flashers and flashes drives"};
+    app.require_subcommand(1);
+
+    DrivesOptions drives;
+    auto* drivesCommand = app.add_subcommand("drives", "List the optical drives found");
+    drivesCommand->add_option("--sim", drives.simPath, "Use the simulated machine of this file")
+        ->type_name("MACHINE.json");
+    drivesCommand->add_flag("--json", drives.json, "Print JSON");
+
+    InfoOptions info;
+    auto* infoCommand =
+        app.add_subcommand("info", "Tell what a template, a flasher or a firmware image holds");
+    infoCommand->add_option("FILE", info.file, "Template, flasher or raw image")->required();
+    infoCommand->add_flag("--json", info.json, "Print JSON");
+
+    ModelsOptions models;
+    auto* modelsCommand =
+        app.add_subcommand("models", "List the models of a model database as the builder reads it");
+    modelsCommand->add_option("DB.INI", models.database, "Model database")->required();
+    modelsCommand->add_flag("--json", models.json, "Print JSON");
+
+    BuildOptions build;
+    auto* buildCommand = app.add_subcommand("build", "Build a flasher from a template");
+    buildCommand->add_option("--db", build.database, "Model database")
+        ->type_name("DB.INI")
+        ->required();
+    buildCommand->add_option("--model", build.model, "Index of the model (see models)")
+        ->type_name("N")
+        ->required();
+    buildCommand->add_option("--image", build.image, "Firmware image file")
+        ->type_name("FILE")
+        ->required();
+    buildCommand
+        ->add_option("--template", build.templatePath,
+                     "Template program (default: Fwpak beside fwpak-cli)")
+        ->type_name("EXE");
+    buildCommand->add_option("--out-dir", build.outDir, "Where the flasher goes (default: .)")
+        ->type_name("DIR");
+
+    FlashOptions flash;
+    auto* flashCommand = app.add_subcommand("flash", "Flash a drive with a flasher's package");
+    flashCommand->add_option("FLASHER", flash.flasher, "Flasher built by build")->required();
+    auto* target = flashCommand->add_option_group("target", "The drive to flash (one of)");
+    target->add_option("--device", flash.device, "The drive's device path")->type_name("PATH");
+    target->add_option("--sim", flash.simPath, "The simulated machine of this file")
+        ->type_name("MACHINE.json");
+    target->require_option(1);
+    flashCommand->add_flag("--yes", flash.yes, "Answer every question Yes (never the restart)");
+    flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
+        ->check(CLI::IsMember({1, 2}));
+    flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
+        ->type_name("FILE");
+
+    auto* demoCommand = app.add_subcommand(
+        "demo", "Build a flasher from sample data and flash a simulated drive with it");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? kExitDone : kExitBadInput;
+    }
+
+    fwpak::platform::LinuxPlatform platform;
+    const CliContext context{std::cout,
+                             std::cerr,
+                             std::cin,
+                             isatty(STDIN_FILENO) == 1,
+                             isatty(STDOUT_FILENO) == 1,
+                             platform,
+                             fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
+                             [] { return fwpak::drive::MakeNativeTransport(); }};
+
+    if (*drivesCommand) return RunDrives(context, drives);
+    if (*infoCommand) return RunInfo(context, info);
+    if (*modelsCommand) return RunModels(context, models);
+    if (*buildCommand) return RunBuild(context, build);
+    if (*flashCommand) return RunFlash(context, flash);
+    if (*demoCommand) return RunDemo(context);
+    return kExitBadInput;
+}

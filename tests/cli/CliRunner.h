@@ -1,0 +1,42 @@
+// Runs the built fwpak-cli in a scratch directory of its own and collects what it printed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fwpak::test {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliRunner {
+  public:
+    // Makes a fresh scratch directory; removes it on destruction.
+    CliRunner();
+    ~CliRunner();
+    CliRunner(const CliRunner&) = delete;
+    CliRunner& operator=(const CliRunner&) = delete;
+
+    const std::filesystem::path& Directory() const { return directory_; }
+    std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
+    void WriteFile(const std::string& name, const std::string& content) const;
+    std::string ReadFile(const std::string& name) const;
+    // Copies a file of the sample data (database and images) into the scratch directory.
+    void CopySample(const std::string& name) const;
+
+    // The whole content of a file.
+    static std::string Slurp(const std::filesystem::path& path);
+
+    // Runs fwpak-cli with these arguments in the scratch directory, standard input read from
+    // `input` (not a terminal), standard output and error collected.
+    CliRun Run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+
+  private:
+    std::filesystem::path directory_;
+};
+
+}  // namespace fwpak::test

@@ -1,0 +1,610 @@
+// fwpak-cli as a user or a script runs it: arguments in, texts and an exit code out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "CliRunner.h"
+
+namespace fwpak::test {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+constexpr int kNothingDone = 3;
+
+const char* const kTwoDrives = R"({"drives": [
+    {"vendor": "NORDA", "product": "CDW-4816", "revision": "A150", "flash_id": "37 8C 00 01"},
+    {"vendor": "OTHERCO", "product": "DVD-RW 9000", "revision": "1.00"}]})";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class CliProcess : public ::testing::Test {
+  protected:
+    CliRunner cli;
+};
+
+// The sample database and images in the scratch directory, and flashers built from them.
+class CliWithSamples : public CliProcess {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"Fwpak.INI", "A1B3.BIN", "A1C5.BIN", "B5A2.BIN"}) {
+            cli.CopySample(name);
+        }
+    }
+
+    // Builds "%4.4s.EXE" of the image for the model from the template program.
+    void BuildFlasher(int model, const std::string& image) {
+        const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", std::to_string(model),
+                                  "--image", image, "--template", FWPAK_TEMPLATE_PROGRAM});
+        ASSERT_EQ(run.exitCode, kDone) << run.out << run.err;
+    }
+
+    // Flashes the flasher into the drives of this machine description, answering Yes.
+    CliRun Flash(const std::string& flasher, const std::string& machine,
+                 std::vector<std::string> more = {}) {
+        cli.WriteFile("machine.json", machine);
+        std::vector<std::string> arguments = {"flash", flasher,   "--sim",    "machine.json",
+                                              "--yes", "--trace", "trace.txt"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return cli.Run(arguments);
+    }
+
+    std::vector<std::string> TraceLines() {
+        std::vector<std::string> lines;
+        std::istringstream trace(cli.ReadFile("trace.txt"));
+        for (std::string line; std::getline(trace, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+// A drive the first sample model's flasher takes: its flash chip takes the critical-state
+// profile of the sample image A1B3.BIN.
+std::string CriticalDrive(const std::string& extra = "") {
+    return R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A150",
+               "flash_id": "37 8C 00 01", "becoming_ready": 2)" +
+           extra + "}]}";
+}
+
+std::size_t Count(const std::vector<std::string>& lines, const std::string& start) {
+    std::size_t count = 0;
+    for (const auto& line : lines) count += line.rfind(start, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(CliProcess, DrivesListsTheSimulatedMachineOneDeviceLineEach) {
+    cli.WriteFile("machine.json", kTwoDrives);
+    const auto run = cli.Run({"drives", "--sim", "machine.json"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(run.out,
+              "sim:D  0-0-0 D: NORDA   CDW-4816        A150\n"
+              "sim:E  0-0-0 E: OTHERCO DVD-RW 9000     1.00\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliProcess, DrivesAsJson) {
+    cli.WriteFile("machine.json", kTwoDrives);
+    const auto run = cli.Run({"drives", "--sim", "machine.json", "--json"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(run.out, R"([
+  {
+    "line": "0-0-0 D: NORDA   CDW-4816        A150",
+    "path": "sim:D",
+    "product_id": "NORDA   CDW-4816        ",
+    "revision": "A150"
+  },
+  {
+    "line": "0-0-0 E: OTHERCO DVD-RW 9000     1.00",
+    "path": "sim:E",
+    "product_id": "OTHERCO DVD-RW 9000     ",
+    "revision": "1.00"
+  }
+]
+)");
+}
+
+TEST_F(CliProcess, AMachineFileThatCannotBeReadIsBadInputWithTheReason) {
+    cli.WriteFile("broken.json", R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816"}]})");
+    cli.WriteFile("syntax.json", R"({"drives": [)");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"drives", "--sim", "missing.json"},
+         "fwpak-cli: missing.json: No such file or directory\n"},
+        {{"drives", "--sim", "broken.json"},
+         "fwpak-cli: broken.json: drives[0]: missing key \"revision\"\n"},
+        {{"drives", "--sim", "syntax.json", "--json"},
+         "fwpak-cli: syntax.json: not valid JSON: parse error at line 1, column 13: syntax error "
+         "while parsing value - unexpected end of input; expected '[', '{', or a literal\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = cli.Run(c.arguments);
+        EXPECT_EQ(run.exitCode, kBadInput) << c.arguments.back();
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
+    const auto templateRun = cli.Run({"info", FWPAK_TEMPLATE_PROGRAM});
+    EXPECT_EQ(templateRun.exitCode, kDone) << templateRun.err;
+    EXPECT_EQ(templateRun.out, "kind: template\n");
+    // fwpak-cli carries a template region of its own.
+    EXPECT_EQ(cli.Run({"info", FWPAK_CLI_PROGRAM, "--json"}).out,
+              "{\n  \"kind\": \"template\"\n}\n");
+
+    cli.WriteFile("blank.bin", std::string(1000, '\xFF'));
+    const auto image = cli.Run({"info", "blank.bin", "--json"});
+    EXPECT_EQ(image.exitCode, kDone) << image.err;
+    EXPECT_EQ(image.out, R"({
+  "kind": "image",
+  "image_size": 1000,
+  "method": "plain",
+  "marker_offset": null
+}
+)");
+}
+
+TEST_F(CliProcess, InfoOfAMissingFileIsBadInput) {
+    const auto run = cli.Run({"info", "nothing.exe"});
+    EXPECT_EQ(run.exitCode, kBadInput);
+    EXPECT_EQ(run.err, "fwpak-cli: nothing.exe: No such file or directory\n");
+}
+
+TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
+    const std::vector<std::vector<std::string>> usages = {
+        {},
+        {"frobnicate"},
+        {"drives", "--bogus"},
+        {"info"},
+        {"build", "--db", "x.ini", "--image", "a.bin"},
+        {"build", "--db", "x.ini", "--model", "one", "--image", "a.bin"},
+        {"flash", "A1B3.EXE"},
+        {"flash", "A1B3.EXE", "--device", "/dev/sr0", "--sim", "m.json"},
+        {"flash", "A1B3.EXE", "--sim", "m.json", "--edition", "3"},
+    };
+    for (const auto& arguments : usages) {
+        const auto run = cli.Run(arguments);
+        EXPECT_EQ(run.exitCode, kBadInput) << testing::PrintToString(arguments);
+        EXPECT_FALSE(run.err.empty());
+    }
+    const auto help = cli.Run({"--help"});
+    EXPECT_EQ(help.exitCode, kDone);
+    for (const char* command : {"drives", "info", "models", "build", "flash", "demo"}) {
+        EXPECT_TRUE(Contains(help.out, command)) << command;
+    }
+}
+
+TEST_F(CliProcess, FlashRefusesToStartWithoutATerminalUnlessAnsweredBeforehand) {
+    cli.WriteFile("machine.json", kTwoDrives);
+    const auto run = cli.Run({"flash", FWPAK_TEMPLATE_PROGRAM, "--sim", "machine.json"}, "y\ny\n");
+    EXPECT_EQ(run.exitCode, kBadInput);
+    EXPECT_EQ(run.err,
+              "fwpak-cli: flash asks its questions on the terminal; with no terminal, answer "
+              "them beforehand with --yes\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliProcess, FlashRefusesFilesThatHoldNoPackage) {
+    cli.WriteFile("machine.json", kTwoDrives);
+    cli.WriteFile("A1B3.BIN", std::string(4096, '\0'));
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"A1B3.BIN",
+         "fwpak-cli: A1B3.BIN: not a flasher (no package region of this build in it); build one "
+         "with fwpak-cli build\n"},
+        {FWPAK_TEMPLATE_PROGRAM, std::string("fwpak-cli: ") + FWPAK_TEMPLATE_PROGRAM +
+                                     ": a template holds no package; build a flasher from it "
+                                     "with fwpak-cli build\n"},
+        {"none.EXE", "fwpak-cli: none.EXE: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = cli.Run({"flash", c.file, "--sim", "machine.json", "--yes"});
+        EXPECT_EQ(run.exitCode, kBadInput) << c.file;
+        EXPECT_EQ(run.err, c.error);
+    }
+}
+
+TEST_F(CliWithSamples, ModelsListsTheDropDownEntriesAndTheValuesTheBuilderWrites) {
+    const auto text = cli.Run({"models", "Fwpak.INI"});
+    EXPECT_EQ(text.exitCode, kDone) << text.err;
+    EXPECT_EQ(text.out,
+              "0  A100-A1ZZ NORDA   CDW-4816\n"
+              "1  --------- NORDA   CDW-5224\n");
+
+    // A model whose texts are longer than the package's fields: values as the builder writes.
+    cli.WriteFile("Long.INI",
+                  "[MODEL00]\nModel=ABCDEFGHIJKLMNOPQRSTUVWXYZ\nInquiry=NORDA   CDW\n"
+                  "FW-Range=A100-A1ZZ\nBINMask=A1*.BIN;B*.BIN\nVendor=norda\nNote=\n");
+    const auto json = cli.Run({"models", "Long.INI", "--json"});
+    EXPECT_EQ(json.exitCode, kDone) << json.err;
+    EXPECT_EQ(json.out, R"([
+  {
+    "entry": "A100-A1ZZ NORDA   CDW",
+    "model": "ABCDEFGHIJKLMNOPQRSTUVWX",
+    "inquiry": "NORDA   CDW             ",
+    "fw_range": "A100-A1ZZ",
+    "bin_mask": "A1*.BIN;B*.BIN",
+    "vendor": "norda",
+    "note": ""
+  }
+]
+)");
+}
+
+TEST_F(CliWithSamples, TextsFromFilesReachTheTerminalWithoutTheirControlCharacters) {
+    cli.WriteFile("Escape.INI",
+                  "[MODEL00]\nModel=CDW\x1b]0;x\x07\nInquiry=NORDA\x1b[2J\nFW-Range=---------\n"
+                  "BINMask=A1*.BIN\nVendor=NORDA\nNote=\n");
+    const auto text = cli.Run({"models", "Escape.INI"});
+    EXPECT_EQ(text.out, "0  --------- NORDA?[2J\n");
+    EXPECT_TRUE(Contains(cli.Run({"models", "Escape.INI", "--json"}).out,
+                         R"("model": "CDW\u001b]0;x\u0007",)"));
+
+    ASSERT_EQ(cli.Run({"build", "--db", "Escape.INI", "--model", "0", "--image", "A1B3.BIN",
+                       "--template", FWPAK_TEMPLATE_PROGRAM})
+                  .exitCode,
+              kDone);
+    const auto info = cli.Run({"info", "A1B3.EXE"});
+    EXPECT_TRUE(Contains(info.out, "model: CDW?]0;x?\n")) << info.out;
+    const auto flash = Flash("A1B3.EXE", R"({"drives": []})");
+    EXPECT_TRUE(Contains(flash.out, "only supports NORDA CDW?]0;x? drive.")) << flash.out;
+    EXPECT_EQ(flash.out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
+    cli.WriteFile("Gap.INI", "[MODEL01]\nModel=CDW-4816\n");
+    cli.WriteFile("Half.INI",
+                  "[MODEL00]\nModel=A\nInquiry=B\nFW-Range=C\nBINMask=D\nVendor=E\nNote=F\n"
+                  "[MODEL01]\nModel=CDW-4816\nInquiry=NORDA\n");
+    const std::string dir = cli.Directory().string();
+    struct Case {
+        std::string database;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Missing.INI", "Can't load " + dir + "/Missing.INI\n"},
+        {"Gap.INI", dir + "/Gap.INI > Session MODEL00 error!\n"},
+        {"Half.INI", dir + "/Half.INI > Session MODEL01 error!\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool json : {false, true}) {
+            auto arguments = std::vector<std::string>{"models", c.database};
+            if (json) arguments.push_back("--json");
+            const auto run = cli.Run(arguments);
+            EXPECT_EQ(run.exitCode, kBadInput) << c.database;
+            EXPECT_EQ(run.err, c.message);
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+TEST_F(CliWithSamples, BuildWritesACopyOfTheTemplateWithThePackage) {
+    const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", "0", "--image", "A1B3.BIN",
+                              "--template", FWPAK_TEMPLATE_PROGRAM});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(run.out, "Building A1B3.BIN  Please wait... \nBuild A1B3.EXE complete!\n");
+
+    // The template's bytes, but for the 137 header bytes and the image behind them.
+    const std::string templateBytes = CliRunner::Slurp(FWPAK_TEMPLATE_PROGRAM);
+    const std::string flasher = cli.ReadFile("A1B3.EXE");
+    const std::string image = cli.ReadFile("A1B3.BIN");
+    ASSERT_EQ(flasher.size(), templateBytes.size());
+    const auto at = flasher.find(image);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at, 137u);
+    const std::size_t header = at - 137;
+    EXPECT_EQ(flasher.compare(0, header, templateBytes, 0, header), 0);
+    EXPECT_EQ(flasher.compare(at + image.size(), std::string::npos, templateBytes,
+                              at + image.size(), std::string::npos),
+              0);
+
+    const auto info = cli.Run({"info", "A1B3.EXE", "--json"});
+    EXPECT_EQ(info.out, R"({
+  "kind": "flasher",
+  "model": "CDW-4816",
+  "inquiry": "NORDA   CDW-4816        ",
+  "fw_range": "A100-A1ZZ",
+  "vendor": "NORDA",
+  "note": "RELEASE",
+  "version": "A1B3",
+  "flash_all": false,
+  "image_size": 524288,
+  "method": "critical",
+  "marker_offset": 4352
+}
+)");
+}
+
+TEST_F(CliWithSamples, BuildTakesTheTemplateBesideItselfAndWritesIntoTheOutputDirectory) {
+    BuildFlasher(1, "B5A2.BIN");
+    std::filesystem::create_directory(cli.Path("out"));
+    const auto run = cli.Run(
+        {"build", "--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN", "--out-dir", "out"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(cli.ReadFile("out/B5A2.EXE"), cli.ReadFile("B5A2.EXE"));
+
+    const auto info = cli.Run({"info", "out/B5A2.EXE"});
+    EXPECT_TRUE(Contains(info.out, "note: FLASH-ALL\n"));
+    EXPECT_TRUE(Contains(info.out, "flash_all: yes\n"));
+    EXPECT_TRUE(Contains(info.out, "method: plain\nmarker_offset: none\n"));
+}
+
+TEST_F(CliWithSamples, BuildRefusesBadInputAndReportsAFailedBuild) {
+    cli.WriteFile("A1ZZ.BIN", std::string(524289, '\x11'));  // longer than the image area
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string err;
+        std::string out = "";
+    };
+    const std::string templateProgram = FWPAK_TEMPLATE_PROGRAM;
+    const Case cases[] = {
+        {{"--model", "2", "--image", "A1B3.BIN"},
+         kBadInput,
+         "fwpak-cli: --model 2: Fwpak.INI has 2 models, 0 to 1 (see fwpak-cli models)\n"},
+        {{"--model", "-1", "--image", "A1B3.BIN"},
+         kBadInput,
+         "fwpak-cli: --model -1: Fwpak.INI has 2 models, 0 to 1 (see fwpak-cli models)\n"},
+        {{"--model", "0", "--image", "A1XX.BIN"},
+         kBadInput,
+         "fwpak-cli: A1XX.BIN: No such file or directory\n"},
+        {{"--model", "1", "--image", "A1B3.BIN"},
+         kBadInput,
+         "fwpak-cli: A1B3.BIN does not match the BINMask B5*.BIN of model 1 (CDW-5224)\n"},
+        {{"--model", "0", "--image", "A1B3.BIN", "--out-dir", "nowhere"},
+         kBadInput,
+         "fwpak-cli: nowhere: not a directory\n"},
+        {{"--model", "0", "--image", "A1B3.BIN", "--template", "A1C5.BIN"},
+         kBadInput,
+         "fwpak-cli: A1C5.BIN: not a template of this build (its key-word is not in it)\n"},
+        {{"--model", "0", "--image", "A1B3.BIN", "--template", "none.exe"},
+         kBadInput,
+         "fwpak-cli: none.exe: No such file or directory\n"},
+        {{"--model", "0", "--image", "A1ZZ.BIN", "--template", templateProgram},
+         kFailed,
+         "",
+         "Building A1ZZ.BIN  Please wait... \nBuilding fail: A1ZZ.BIN is 524289 bytes long, "
+         "longer than the image area of 524288 bytes\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"build", "--db", "Fwpak.INI"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto run = cli.Run(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    const auto missingDatabase =
+        cli.Run({"build", "--db", "None.INI", "--model", "0", "--image", "A1B3.BIN"});
+    EXPECT_EQ(missingDatabase.exitCode, kBadInput);
+    EXPECT_EQ(missingDatabase.err, "Can't load " + cli.Path("None.INI").string() + "\n");
+    // No flasher was left behind by any of them.
+    EXPECT_FALSE(std::filesystem::exists(cli.Path("A1B3.EXE")));
+    EXPECT_FALSE(std::filesystem::exists(cli.Path("A1ZZ.EXE")));
+
+    // A flasher is no template.
+    BuildFlasher(0, "A1B3.BIN");
+    const auto fromFlasher = cli.Run({"build", "--db", "Fwpak.INI", "--model", "0", "--image",
+                                      "A1C5.BIN", "--template", "A1B3.EXE"});
+    EXPECT_EQ(fromFlasher.exitCode, kBadInput);
+    EXPECT_EQ(fromFlasher.err,
+              "fwpak-cli: A1B3.EXE: a flasher, not a template (its package is filled in)\n");
+}
+
+TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
+    BuildFlasher(0, "A1B3.BIN");
+    const auto run = Flash("A1B3.EXE", CriticalDrive());
+    EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+
+    // The window's texts in the window's order.
+    const std::vector<std::string> expected = {
+        "[Warning] ZEV Windows Flash utility\n\nWARNING:\n\nThis flash utility only supports "
+        "NORDA CDW-4816 drive with firmware:A100-A1ZZ\n",
+        "Do you wish to continue?\nYes/No? Yes\n",
+        "NORDA Flash Utility V1.049 CDW-4816\nSelect the NORDA drive you want to update:\n"
+        "  > 0-0-0 D: NORDA   CDW-4816        A150\n",
+        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? Yes\n",
+        "Write profile to drive's DRAM... \n",
+        "Write BIN to drive's DRAM... \n",
+        "Drive entry critical... \n",
+        "Read back and Verify drive's DRAM... \n",
+        "Don't turn off the system, Flash is in progress...\n",
+        "Flash Completed.\n",
+        "The system needs to be restarted for the changes to take effect ?\n"
+        "Yes/No? No (this tool never restarts the machine)\n",
+        "Drive list now shows:\n    0-0-0 D: NORDA   CDW-4816        A1B3\n",
+    };
+    std::size_t from = 0;
+    for (const auto& part : expected) {
+        const auto at = run.out.find(part, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order:\n" << part << "\n" << run.out;
+        from = at + part.size();
+    }
+
+    const auto lines = TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok");
+    EXPECT_EQ(lines[2], "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok");
+    // Two readiness polls answered "becoming ready".
+    EXPECT_EQ(Count(lines, "4E 00 00 00 00 00 00 00 00 00 00 00 | in 0 | 02 04 01 | sense"), 2u);
+    // 32 image blocks written and read back, from offset 0 to 0x7C000.
+    const auto blocks = [&](const std::string& command, const char* direction) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(command, 0) == 0 &&
+                   line.find(std::string(" | ") + direction + " 16384 | 00 00 00 | ok") !=
+                       std::string::npos;
+        });
+    };
+    EXPECT_EQ(blocks("3B 05 01 ", "out"), 32);
+    EXPECT_EQ(blocks("3C 01 01 ", "in"), 32);
+    EXPECT_EQ(Count(lines, "3B 05 01 07 C0 00 00 40 00 00 00 00 | out 16384 |"), 1u);
+    // Then the burn, and the INQUIRY that refreshes the drive list with the new revision.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | ok");
+    EXPECT_EQ(lines.back(), lines.front());
+}
+
+TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
+    BuildFlasher(0, "A1B3.BIN");
+    struct Case {
+        std::string fault;
+        std::string status;
+        std::string failedLine;
+    };
+    const Case cases[] = {
+        {R"({"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"})",
+         "Write BIN to drive's DRAM... , Fail! \n",
+         "3B 05 01 00 C0 00 00 40 00 00 00 00 | out 16384 | 03 0C 00 | sense"},
+        {R"({"opcode": "3B", "occurrence": 3, "transport": "timeout"})",
+         "Write BIN to drive's DRAM... , Fail! \n",
+         "3B 05 01 00 40 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | fail"},
+        {R"({"opcode": "3C", "occurrence": 4, "corrupt_offset": 100})",
+         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n", ""},
+    };
+    for (const auto& c : cases) {
+        const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [)" + c.fault + "]"));
+        EXPECT_EQ(run.exitCode, kFailed) << c.fault;
+        EXPECT_TRUE(Contains(run.out, c.status)) << run.out;
+        EXPECT_FALSE(Contains(run.out, "Flash Completed."));
+        const auto lines = TraceLines();
+        if (!c.failedLine.empty()) {
+            EXPECT_EQ(lines.back(), c.failedLine);
+        }
+        EXPECT_EQ(Count(lines, "3B 05 01 00 00 00 00 00 00 80"), 0u) << "burn sent";
+    }
+}
+
+TEST_F(CliWithSamples, NothingToFlashExits3) {
+    BuildFlasher(0, "A1B3.BIN");
+    // The only drive's revision is outside the package's range.
+    const auto outside = Flash("A1B3.EXE", R"({"drives": [
+        {"vendor": "NORDA", "product": "CDW-4816", "revision": "B150"},
+        {"vendor": "OTHERCO", "product": "DVD-RW 9000", "revision": "1.00"}]})");
+    EXPECT_EQ(outside.exitCode, kNothingDone);
+    EXPECT_TRUE(Contains(outside.out,
+                         "Detected drives:\n"
+                         "-----------------------------------------------------------\n"
+                         "0-0-0 D: NORDA   CDW-4816        B150\n"
+                         "0-0-0 E: OTHERCO DVD-RW 9000     1.00\n[OK]\n"));
+    EXPECT_EQ(cli.ReadFile("trace.txt"), "");
+
+    const auto noDrive = Flash("A1B3.EXE", R"({"drives": []})");
+    EXPECT_EQ(noDrive.exitCode, kNothingDone);
+    EXPECT_TRUE(Contains(noDrive.out, "\nCan't find ATAPI Drive !\n"));
+
+    // A device path that names no optical drive of this machine.
+    const auto device =
+        cli.Run({"flash", "A1B3.EXE", "--device", "/dev/fwpak-no-such-drive", "--yes"});
+    EXPECT_EQ(device.exitCode, kNothingDone);
+    EXPECT_TRUE(Contains(device.out, "\nCan't find ATAPI Drive !\n"));
+
+    // The second edition refuses a drive whose revision begins with another letter.
+    BuildFlasher(1, "B5A2.BIN");
+    const auto refused =
+        Flash("B5A2.EXE",
+              R"({"drives": [{"vendor": "NORDA", "product": "CDW-5224", "revision": "C100"}]})",
+              {"--edition", "2"});
+    EXPECT_EQ(refused.exitCode, kNothingDone);
+    EXPECT_TRUE(Contains(refused.out, "NOT support this drive !!!"));
+    EXPECT_EQ(Count(TraceLines(), "3B "), 0u);
+}
+
+TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
+    BuildFlasher(1, "B5A2.BIN");
+    const auto run =
+        Flash("B5A2.EXE",
+              R"({"drives": [{"vendor": "NORDA", "product": "CDW-5224", "revision": "B510"}]})",
+              {"--edition", "2"});
+    EXPECT_EQ(run.exitCode, kDone) << run.out;
+    EXPECT_FALSE(Contains(run.out, "restarted"));  // the second edition offers no restart
+    EXPECT_EQ(Count(TraceLines(), "3B 05 01 00 00 00 00 00 00 A0 00 00 | in 16 | 00 00 00 | ok"),
+              1u);
+}
+
+// The machine descriptions shipped as examples do what the README says of them.
+TEST_F(CliWithSamples, TheExampleMachines) {
+    const std::string examples = FWPAK_CLI_EXAMPLES;
+    const auto drives = cli.Run({"drives", "--sim", examples + "/machine.json"});
+    EXPECT_EQ(drives.exitCode, kDone) << drives.err;
+    EXPECT_EQ(drives.out,
+              "sim:D  0-0-0 D: NORDA   CDW-4816        A150\n"
+              "sim:E  0-0-0 E: NORDA   CDW-5224        B510\n"
+              "sim:F  0-0-0 F: OTHERCO DVD-RW 9000     1.00\n");
+
+    BuildFlasher(0, "A1B3.BIN");
+    const auto flashed =
+        cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/machine.json", "--yes"});
+    EXPECT_EQ(flashed.exitCode, kDone) << flashed.out;
+    const auto failed =
+        cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/faulty-machine.json", "--yes"});
+    EXPECT_EQ(failed.exitCode, kFailed) << failed.out;
+    EXPECT_TRUE(Contains(failed.out, "Write BIN to drive's DRAM... , Fail! \n"));
+}
+
+TEST_F(CliWithSamples, AFlasherCutShortIsNotFlashed) {
+    BuildFlasher(0, "A1B3.BIN");
+    const std::string flasher = cli.ReadFile("A1B3.EXE");
+    const auto image = flasher.find(cli.ReadFile("A1B3.BIN"));
+    ASSERT_NE(image, std::string::npos);
+    cli.WriteFile("CUT.EXE", flasher.substr(0, image + 1000));
+
+    const auto info = cli.Run({"info", "CUT.EXE"});
+    EXPECT_EQ(info.exitCode, kDone);
+    EXPECT_TRUE(Contains(info.out, "kind: flasher\n"));
+    EXPECT_EQ(info.err, "fwpak-cli: warning: CUT.EXE: the file ends inside the package's image\n");
+
+    const auto flash = Flash("CUT.EXE", CriticalDrive());
+    EXPECT_EQ(flash.exitCode, kBadInput);
+    EXPECT_EQ(flash.err, "fwpak-cli: CUT.EXE: the file ends inside the package\n");
+    EXPECT_EQ(flash.out, "");
+}
+
+TEST_F(CliWithSamples, FlashRefusesBadMachineFilesAndUnwritableTraces) {
+    BuildFlasher(0, "A1B3.BIN");
+    const auto badJson = Flash("A1B3.EXE", R"({"drives": [{"vendor": "NORDA"}], })");
+    EXPECT_EQ(badJson.exitCode, kBadInput);
+    EXPECT_TRUE(Contains(badJson.err, "fwpak-cli: machine.json: not valid JSON: "));
+    EXPECT_EQ(badJson.out, "");
+
+    cli.WriteFile("machine.json", CriticalDrive());
+    std::filesystem::create_directory(cli.Path("trace-dir"));
+    const auto trace =
+        cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--trace", "trace-dir"});
+    EXPECT_EQ(trace.exitCode, kBadInput);
+    EXPECT_EQ(trace.err, "fwpak-cli: trace-dir: cannot write the trace\n");
+    EXPECT_EQ(trace.out, "");
+}
+
+TEST_F(CliProcess, DemoFlashesTheSimulatedDriveWithTheNewFirmware) {
+    const auto run = cli.Run({"demo"});
+    EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
+    for (const char* part :
+         {"=== 1. Sample data ===", "=== 2. Model database ===",
+          "    0  A100-A1ZZ NORDA   CDW-4816\n",
+          "=== 3. Build the flasher ===", "Build A1B3.EXE complete!\n",
+          "=== 4. Flash a simulated drive ===", "Write profile to drive's DRAM... \n",
+          "Drive entry critical... \n", "Flash Completed.\n", "=== 5. Check the drive ===",
+          "Drive D: its flash memory holds A1B3.BIN byte for byte (524288 bytes); it now reports "
+          "firmware A1B3.\n"}) {
+        EXPECT_TRUE(Contains(run.out, part)) << part;
+    }
+    // The scratch directory is gone.
+    const auto written = run.out.find("Written to ");
+    ASSERT_NE(written, std::string::npos);
+    const auto end = run.out.find(":\n", written);
+    EXPECT_FALSE(std::filesystem::exists(run.out.substr(written + 11, end - written - 11)));
+}
+
+}  // namespace
+}  // namespace fwpak::test

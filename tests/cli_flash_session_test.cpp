@@ -1,0 +1,133 @@
+// A flasher's run on a terminal, answered from a script of typed lines: what happened decides
+// the exit code, and the restart is never asked of the machine.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/CliPlatform.h"
+#include "cli/ExitCode.h"
+#include "cli/FlashSession.h"
+#include "support/FlashFixture.h"
+#include "support/Packages.h"
+
+namespace fwpak::cli {
+namespace {
+
+struct Session {
+    explicit Session(std::string typed, sim::SimDriveConfig drive = test::SampleDrive(),
+                     app::Edition edition = app::FirstEdition(),
+                     package::HeaderFields fields = test::SampleFields())
+        : in(std::move(typed)) {
+        machine.Add(std::move(drive));
+        region = test::MakeRegion(fields, image);
+        ui::TerminalBackend backend(out, in, {false, true, false});
+        CliPlatform platform(system, true);
+        result = RunFlashSession(
+            {package::PackageView(region), machine, platform, edition, backend, out});
+    }
+
+    bool Sent(uint8_t opcode) const {
+        for (const auto& command : machine.Drive(0).Log()) {
+            if (command.cdb[0] == opcode) return true;
+        }
+        return false;
+    }
+    bool Shown(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+
+    std::vector<uint8_t> image = test::SampleImage(2 * 16384, app::FlashMethod::Plain);
+    sim::SimMachine machine;
+    std::vector<uint8_t> region;
+    platform::FakePlatform system;
+    std::istringstream in;
+    std::ostringstream out;
+    FlashSessionResult result;
+};
+
+TEST(FlashSession, CompletedFlashIsDoneAndTheRestartIsAnsweredNo) {
+    const Session session("y\ny\n");
+    EXPECT_EQ(session.result.exitCode, kExitDone);
+    EXPECT_EQ(session.result.devicePath, "sim:D");
+    EXPECT_TRUE(session.machine.Drive(0).Burned());
+    EXPECT_TRUE(session.Shown("Flash Completed.\n"));
+    EXPECT_TRUE(
+        session.Shown("The system needs to be restarted for the changes to take effect ?\n"
+                      "Yes/No? No (this tool never restarts the machine)\n"));
+    EXPECT_EQ(session.system.restartRequests, 0);
+    // The refreshed drive list shows the drive's new revision.
+    EXPECT_TRUE(
+        session.Shown("Drive list now shows:\n    0-0-0 D: NORDA   DVD-ROM KRV-204 A130\n"));
+    // A simulated drive needs no real waits.
+    EXPECT_TRUE(session.system.waits.empty());
+}
+
+TEST(FlashSession, DecliningTheWarningDoesNothing) {
+    const Session session("n\n");
+    EXPECT_EQ(session.result.exitCode, kExitNothingDone);
+    EXPECT_EQ(session.result.devicePath, "");
+    EXPECT_EQ(session.machine.Drive(0).Log().size(), 0u);  // not even scanned
+}
+
+TEST(FlashSession, DecliningTheConfirmationSendsNothingToTheDrive) {
+    const Session session("y\nn\n");
+    EXPECT_EQ(session.result.exitCode, kExitNothingDone);
+    EXPECT_EQ(session.result.devicePath, "sim:D");
+    EXPECT_TRUE(session.Shown("Update Firmware A120 to A130 ?"));
+    EXPECT_FALSE(session.Sent(0x1B));
+    EXPECT_FALSE(session.Sent(0x3B));
+}
+
+TEST(FlashSession, NoEligibleDriveDoesNothing) {
+    auto drive = test::SampleDrive();
+    drive.revision = "A200";  // above the package's range A100-A199
+    const Session session("y\n", drive);
+    EXPECT_EQ(session.result.exitCode, kExitNothingDone);
+    EXPECT_TRUE(session.Shown("Detected drives:\n"));
+    EXPECT_FALSE(session.Sent(0x3B));
+}
+
+TEST(FlashSession, TheSecondEditionRefusingTheDriveDoesNothing) {
+    auto fields = test::SampleFields();
+    fields.fwRange = "---------";  // any installed revision
+    auto drive = test::SampleDrive();
+    drive.revision = "C100";
+    const Session refused("y\ny\n", drive, app::SecondEdition(), fields);
+    EXPECT_EQ(refused.result.exitCode, kExitNothingDone);
+    EXPECT_TRUE(refused.Shown("NOT support this drive !!!"));
+    EXPECT_FALSE(refused.Sent(0x3B));
+
+    const Session first("y\ny\n", test::SampleDrive(), app::SecondEdition(), fields);
+    EXPECT_EQ(first.result.exitCode, kExitDone);  // A120 to A130: same first character
+    EXPECT_FALSE(first.Shown("restarted"));       // and no restart offer
+}
+
+TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
+    struct Case {
+        sim::Fault fault;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{0x3B, 2, sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00},
+         "Write BIN to drive's DRAM... , Fail! \n"},
+        {{0x3C, 1, sim::Fault::Kind::Timeout},
+         "Read back and Verify drive's DRAM... , Read Fail! \n"},
+        {{0x3C, 2, sim::Fault::Kind::CorruptByte, 0, 0, 0, 5},
+         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n"},
+    };
+    for (const auto& c : cases) {
+        auto drive = test::SampleDrive();
+        drive.faults.push_back(c.fault);
+        const Session session("y\ny\n", drive);
+        EXPECT_EQ(session.result.exitCode, kExitFailed) << c.status;
+        EXPECT_TRUE(session.Shown(c.status)) << session.out.str();
+        EXPECT_FALSE(session.machine.Drive(0).Burned());
+    }
+    // A failed burn.
+    auto drive = test::SampleDrive();
+    drive.faults.push_back({0x3B, 3, sim::Fault::Kind::TransportFailure});
+    const Session burn("y\ny\n", drive);
+    EXPECT_EQ(burn.result.exitCode, kExitFailed);
+    EXPECT_TRUE(burn.Shown("Flash Fail.\n"));
+}
+
+}  // namespace
+}  // namespace fwpak::cli
