@@ -77,9 +77,9 @@ cmake --build "$build_dir" --target fwpak_qemu_probe -j2 >/dev/null
 readonly probe=$build_dir/tests/qemu/fwpak_qemu_probe
 [ -x "$probe" ] || die "no probe at $probe"
 
-# fwpak-cli comes along when it has been built.
-cli=$(find "$build_dir" -maxdepth 3 -type f -name fwpak-cli -perm -u+x -print -quit)
-readonly cli
+# fwpak-cli comes along: the build makes it, and the check of `fwpak-cli drives` must run.
+readonly cli=$build_dir/cli/fwpak-cli
+[ -x "$cli" ] || die "no fwpak-cli at $cli (build the tree first)"
 
 # --- 3. The kernel ------------------------------------------------------------------------
 
