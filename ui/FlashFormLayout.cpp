@@ -2,8 +2,8 @@
 
 namespace fwpak::ui {
 
-const std::array<ControlSpec, 8>& FlashFormLayout() {
-    static const std::array<ControlSpec, 8> layout{{
+const std::array<ControlPlacement, 8>& FlashFormLayout() {
+    static const std::array<ControlPlacement, 8> layout{{
         {"FlashForm", ControlKind::Form, nullptr, {192, 128, 433, 235}, "", 0},
         {"Panel1", ControlKind::Panel, "FlashForm", {0, 0, 425, 201}, "", 0},
         {"SelectDriveLabel", ControlKind::Label, "Panel1", {16, 16, 369, 25}, "", -1},
@@ -17,24 +17,27 @@ const std::array<ControlSpec, 8>& FlashFormLayout() {
 }
 
 namespace {
-const ControlSpec& Spec(std::size_t i) {
+const ControlPlacement& PlacementOf(std::size_t i) {
     return FlashFormLayout()[i];
 }
 }  // namespace
 
 FlashFormControls::FlashFormControls(Backend& backend, platform::Platform& platform)
-    : Form(backend, Spec(0).name, Spec(0).kind, Spec(0).rect, nullptr),
-      Panel1(backend, Spec(1).name, Spec(1).kind, Spec(1).rect, &Form),
-      SelectDriveLabel(backend, Spec(2).name, Spec(2).kind, Spec(2).rect, &Panel1),
-      ComboBox(backend, Spec(3).name, Spec(3).kind, Spec(3).rect, &Panel1),
-      FileListBox1(backend, Spec(4).name, Spec(4).rect, &Panel1, platform),
-      GroupBox2(backend, Spec(5).name, Spec(5).kind, Spec(5).rect, &Panel1),
-      ProgressBar(backend, Spec(6).name, Spec(6).kind, Spec(6).rect, &GroupBox2),
-      FlashButton(backend, Spec(7).name, Spec(7).kind, Spec(7).rect, &GroupBox2) {
+    : Form(backend, PlacementOf(0).name, PlacementOf(0).kind, PlacementOf(0).rect, nullptr),
+      Panel1(backend, PlacementOf(1).name, PlacementOf(1).kind, PlacementOf(1).rect, &Form),
+      SelectDriveLabel(backend, PlacementOf(2).name, PlacementOf(2).kind, PlacementOf(2).rect,
+                       &Panel1),
+      ComboBox(backend, PlacementOf(3).name, PlacementOf(3).kind, PlacementOf(3).rect, &Panel1),
+      FileListBox1(backend, PlacementOf(4).name, PlacementOf(4).rect, &Panel1, platform),
+      GroupBox2(backend, PlacementOf(5).name, PlacementOf(5).kind, PlacementOf(5).rect, &Panel1),
+      ProgressBar(backend, PlacementOf(6).name, PlacementOf(6).kind, PlacementOf(6).rect,
+                  &GroupBox2),
+      FlashButton(backend, PlacementOf(7).name, PlacementOf(7).kind, PlacementOf(7).rect,
+                  &GroupBox2) {
     auto all = All();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i]->SetCaption(Spec(i).caption);
-        all[i]->SetTabOrder(Spec(i).tabOrder);
+        all[i]->SetCaption(PlacementOf(i).caption);
+        all[i]->SetTabOrder(PlacementOf(i).tabOrder);
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace fwpak::ui {
 
-struct ControlSpec {
+struct ControlPlacement {
     const char* name;
     ControlKind kind;
     const char* parent;  // nullptr for the window itself
@@ -19,7 +19,7 @@ struct ControlSpec {
 };
 
 // Window, Panel1, SelectDriveLabel, ComboBox, FileListBox1, GroupBox2, ProgressBar, FlashButton.
-const std::array<ControlSpec, 8>& FlashFormLayout();
+const std::array<ControlPlacement, 8>& FlashFormLayout();
 
 inline constexpr const char* kFormFontName = "System";
 inline constexpr int kFormFontPixels = 16;

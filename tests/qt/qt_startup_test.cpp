@@ -167,14 +167,14 @@ TEST(QtWindow, WidgetsStandWhereTheLayoutTablePutsThemInTheTableFont) {
     ui::qt::QtBackend backend(app::ApplicationTitle);
     auto& window = backend.Form();
 
-    for (const ui::ControlSpec& spec : ui::FlashFormLayout()) {
-        QWidget* widget = window.Widget(spec.name);
-        ASSERT_NE(widget, nullptr) << spec.name;
-        if (spec.parent == nullptr) continue;
-        EXPECT_EQ(widget->parentWidget(), window.Widget(spec.parent)) << spec.name;
-        EXPECT_EQ(widget->geometry(),
-                  QRect(spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height))
-            << spec.name;
+    for (const ui::ControlPlacement& placement : ui::FlashFormLayout()) {
+        QWidget* widget = window.Widget(placement.name);
+        ASSERT_NE(widget, nullptr) << placement.name;
+        if (placement.parent == nullptr) continue;
+        EXPECT_EQ(widget->parentWidget(), window.Widget(placement.parent)) << placement.name;
+        EXPECT_EQ(widget->geometry(), QRect(placement.rect.left, placement.rect.top,
+                                            placement.rect.width, placement.rect.height))
+            << placement.name;
     }
     // The window sizes itself to the panel it holds, at the table's place.
     EXPECT_EQ(window.Window().size(), QSize(425, 201));

@@ -125,25 +125,26 @@ QtFormWindow::~QtFormWindow() {
 
 void QtFormWindow::Build() {
     const auto& layout = FlashFormLayout();
-    for (const ControlSpec& spec : layout) {
-        if (spec.parent == nullptr) {
-            window_.reset(MakeWidget(spec.kind, nullptr));
-            window_->setObjectName(QString::fromLatin1(spec.name));
+    for (const ControlPlacement& placement : layout) {
+        if (placement.parent == nullptr) {
+            window_.reset(MakeWidget(placement.kind, nullptr));
+            window_->setObjectName(QString::fromLatin1(placement.name));
             window_->setFont(FormFont());
-            widgets_[spec.name] = window_.get();
+            widgets_[placement.name] = window_.get();
             continue;
         }
-        QWidget* widget = MakeWidget(spec.kind, Widget(spec.parent));
-        widget->setObjectName(QString::fromLatin1(spec.name));
-        widget->setGeometry(ToQRect(spec.rect));
-        widgets_[spec.name] = widget;
+        QWidget* widget = MakeWidget(placement.kind, Widget(placement.parent));
+        widget->setObjectName(QString::fromLatin1(placement.name));
+        widget->setGeometry(ToQRect(placement.rect));
+        widgets_[placement.name] = widget;
     }
 
     // The window sizes itself to its contents; it keeps the table's place on the screen.
     QRect contents;
-    for (const ControlSpec& spec : layout) {
-        if (spec.parent != nullptr && window_->objectName() == QLatin1String(spec.parent)) {
-            contents |= ToQRect(spec.rect);
+    for (const ControlPlacement& placement : layout) {
+        if (placement.parent != nullptr &&
+            window_->objectName() == QLatin1String(placement.parent)) {
+            contents |= ToQRect(placement.rect);
         }
     }
     const Rect& place = layout.front().rect;
@@ -158,17 +159,18 @@ void QtFormWindow::ChainTabOrder() {
     const auto& layout = FlashFormLayout();
     std::vector<QWidget*> chain;
     std::function<void(const char*)> visit = [&](const char* parent) {
-        std::vector<const ControlSpec*> children;
-        for (const ControlSpec& spec : layout) {
-            if (spec.parent != nullptr && std::string(spec.parent) == parent &&
-                spec.tabOrder >= 0) {
-                children.push_back(&spec);
+        std::vector<const ControlPlacement*> children;
+        for (const ControlPlacement& placement : layout) {
+            if (placement.parent != nullptr && std::string(placement.parent) == parent &&
+                placement.tabOrder >= 0) {
+                children.push_back(&placement);
             }
         }
-        std::stable_sort(
-            children.begin(), children.end(),
-            [](const ControlSpec* a, const ControlSpec* b) { return a->tabOrder < b->tabOrder; });
-        for (const ControlSpec* child : children) {
+        std::stable_sort(children.begin(), children.end(),
+                         [](const ControlPlacement* a, const ControlPlacement* b) {
+                             return a->tabOrder < b->tabOrder;
+                         });
+        for (const ControlPlacement* child : children) {
             QWidget* widget = Widget(child->name);
             if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
             visit(child->name);
