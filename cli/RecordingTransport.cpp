@@ -25,10 +25,10 @@ class RecordingHandle : public drive::DeviceHandle {
 }  // namespace
 
 drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address) {
-    drive::OpenOutcome opened = inner_.Open(address);
+    drive::OpenOutcome opened = Inner().Open(address);
     if (opened.handle) {
         // std::map keeps references to its values valid while other devices are added.
-        auto& log = logs_[inner_.DevicePath(address)];
+        auto& log = logs_[Inner().DevicePath(address)];
         opened.handle = std::make_unique<RecordingHandle>(std::move(opened.handle), log);
     }
     return opened;

@@ -18,16 +18,16 @@ bool SameDevice(const std::string& a, const std::string& b) {
 
 std::vector<drive::DeviceAddress> SingleDeviceTransport::Scan() {
     std::vector<drive::DeviceAddress> kept;
-    for (const auto& address : inner_.Scan()) {
-        if (SameDevice(inner_.DevicePath(address), devicePath_)) kept.push_back(address);
+    for (const auto& address : Inner().Scan()) {
+        if (SameDevice(Inner().DevicePath(address), devicePath_)) kept.push_back(address);
     }
     return kept;
 }
 
 // Scan offers nothing else, but an address that is not the named device is refused here too.
 drive::OpenOutcome SingleDeviceTransport::Open(const drive::DeviceAddress& address) {
-    if (!SameDevice(inner_.DevicePath(address), devicePath_)) return {nullptr, 2};
-    return inner_.Open(address);
+    if (!SameDevice(Inner().DevicePath(address), devicePath_)) return {nullptr, 2};
+    return Inner().Open(address);
 }
 
 }  // namespace fwpak::cli

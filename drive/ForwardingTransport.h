@@ -1,0 +1,31 @@
+// A transport that hands everything to another one: the base of transports that change one
+// thing about another (record its commands, offer only one of its devices).
+#pragma once
+
+#include "drive/Transport.h"
+
+namespace fwpak::drive {
+
+class ForwardingTransport : public Transport {
+  public:
+    explicit ForwardingTransport(Transport& inner) : inner_(inner) {}
+
+    bool PassThrough() const override { return inner_.PassThrough(); }
+    TransportSetup Setup() override { return inner_.Setup(); }
+    std::vector<DeviceAddress> Scan() override { return inner_.Scan(); }
+    std::string DevicePath(const DeviceAddress& address) const override {
+        return inner_.DevicePath(address);
+    }
+    OpenOutcome Open(const DeviceAddress& address) override { return inner_.Open(address); }
+    std::string ErrorText(uint32_t errorCode) const override { return inner_.ErrorText(errorCode); }
+    bool Simulated() const override { return inner_.Simulated(); }
+    bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }
+
+  protected:
+    Transport& Inner() const { return inner_; }
+
+  private:
+    Transport& inner_;
+};
+
+}  // namespace fwpak::drive
