@@ -70,17 +70,6 @@ ImageClass ClassifyImage(std::span<const uint8_t> image) {
     return {};
 }
 
-const char* FlashMethodName(FlashMethod method) {
-    switch (method) {
-        case FlashMethod::Profile:
-            return "ProfileMethod";
-        case FlashMethod::Critical:
-            return "CriticalMethod";
-        case FlashMethod::Plain:
-            break;
-    }
-    return "none";
-}
 
 // Classifies the package's image (its first ImageSize bytes). The flags that the deciding row
 // does not name keep their value.

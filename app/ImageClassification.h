@@ -25,7 +25,4 @@ struct ImageClass {
 // not there.
 ImageClass ClassifyImage(std::span<const uint8_t> image);
 
-// "none", "ProfileMethod" or "CriticalMethod".
-const char* FlashMethodName(FlashMethod method);
-
 }  // namespace fwpak::app

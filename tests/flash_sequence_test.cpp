@@ -86,8 +86,17 @@ bool FlashHolds(const sim::SimDrive& drive, std::span<const uint8_t> image) {
     return std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
 }
 
+// Names the method in failure messages.
 const char* NameOf(FlashMethod method) {
-    return app::FlashMethodName(method);
+    switch (method) {
+        case FlashMethod::Profile:
+            return "ProfileMethod";
+        case FlashMethod::Critical:
+            return "CriticalMethod";
+        case FlashMethod::Plain:
+            break;
+    }
+    return "none";
 }
 
 TEST(FlashSequence, FullRunOfEachMethod) {

@@ -154,11 +154,5 @@ TEST(CheckNewFormatBIN, LooksOnlyAtTheImageBytes) {
     EXPECT_EQ(form.CriticalMethod, 0);
 }
 
-TEST(FlashMethodName, NamesTheFlags) {
-    EXPECT_STREQ(app::FlashMethodName(FlashMethod::Plain), "none");
-    EXPECT_STREQ(app::FlashMethodName(FlashMethod::Profile), "ProfileMethod");
-    EXPECT_STREQ(app::FlashMethodName(FlashMethod::Critical), "CriticalMethod");
-}
-
 }  // namespace
 }  // namespace fwpak::test
