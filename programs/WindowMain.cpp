@@ -5,11 +5,19 @@
 #include "drive/NativeTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#ifdef _WIN32
+#include "programs/win32/StandInPlatform.h"
+#else
 #include "platform/linux/LinuxPlatform.h"
+#endif
 #include "programs/WindowFrontEnd.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    fwpak::programs::StandInPlatform platform;
+#else
     fwpak::platform::LinuxPlatform platform;
+#endif
 #if FWPAK_PROGRAM_SIM
     auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
 #else

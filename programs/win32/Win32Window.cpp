@@ -1,0 +1,34 @@
+// The window programs on Windows: the program in its Win32 window.
+#include "app/Main.h"
+#include "package/EmbeddedRegion.h"
+#include "programs/WindowFrontEnd.h"
+#include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32MessageLoop.h"
+
+namespace fwpak::programs {
+
+namespace {
+
+// The program's entry hands the window to a loop that sees only the form's controls and the
+// application.
+class FormLoop : public app::MessageLoop {
+  public:
+    explicit FormLoop(ui::MessageLoop& loop) : loop_(loop) {}
+    void Run(app::TFlashForm& form) override { loop_.Run(form.Controls, form.Application()); }
+
+  private:
+    ui::MessageLoop& loop_;
+};
+
+}  // namespace
+
+int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport& transport,
+                     app::Edition edition) {
+    ui::win32::Win32Backend backend(app::ApplicationTitle);
+    ui::win32::Win32MessageLoop windowLoop(backend);
+    FormLoop loop(windowLoop);
+    return app::RunProgram({backend, platform, transport, edition, package::EmbeddedRegion()},
+                           loop);
+}
+
+}  // namespace fwpak::programs
