@@ -159,8 +159,12 @@ ControlClass ClassOf(ControlKind kind) {
         case ControlKind::Label:
             return {"STATIC", SS_LEFT | SS_NOPREFIX, 0};
         case ControlKind::ComboBox:
-            // A drop-down list with an edit field: typed text is possible.
-            return {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+            // A drop-down list with an edit field: typed text is possible. Its entries are drawn
+            // here, so that they keep the table's item height whatever the font.
+            return {"COMBOBOX",
+                    CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
+                        WS_VSCROLL | WS_TABSTOP,
+                    0};
         case ControlKind::FileListBox:
             return {"LISTBOX",
                     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0};
@@ -199,6 +203,25 @@ void RegisterClasses() {
     panel.lpszClassName = kPanelClass;
     RegisterClassExA(&panel);
     registered = true;
+}
+
+// One entry of the drop-down list, in the list's font and the system's selection colours.
+void DrawEntry(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const auto length = SendMessageA(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
+    std::string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    SendMessageA(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT area = item.rcItem;
+    area.left += 2;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &item.rcItem);
 }
 
 }  // namespace
@@ -255,9 +278,10 @@ void Win32FormWindow::Build() {
             if (placement->kind == ControlKind::ComboBox) id = kComboBoxId;
             if (placement->kind == ControlKind::FileListBox) id = kFileListId;
             if (placement->kind == ControlKind::Button) id = kFlashButtonId;
-            HWND control = CreateWindowExA(
-                kind.exStyle, kind.className, "", WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0,
-                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+            HWND control = CreateWindowExA(kind.exStyle, kind.className, placement->caption,
+                                           WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, parent,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                           instance, nullptr);
             handles_[placement->name] = control;
             made.push_back(placement);
             if (placement->kind == ControlKind::Panel) {
@@ -564,6 +588,13 @@ LRESULT CALLBACK Win32FormWindow::PanelProc(HWND window, UINT message, WPARAM wP
         case WM_SETCURSOR:
             if (self != nullptr && self->SetCursorShape()) return TRUE;
             break;
+        case WM_MEASUREITEM:
+            // Asked while the drop-down list is made; the layout sets the height it keeps.
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kItemHeight;
+            return TRUE;
+        case WM_DRAWITEM:
+            DrawEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
