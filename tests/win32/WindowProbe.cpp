@@ -104,13 +104,13 @@ HWND Control(const std::string& name) {
             const std::string kind = ClassOf(child);
             const LONG style = GetWindowLongA(child, GWL_STYLE);
             const int id = GetDlgCtrlID(child);
-            const bool match =
-                (s.name == "ComboBox" && id == 101) || (s.name == "FileListBox1" && id == 102) ||
-                (s.name == "FlashButton" && id == 103) ||
-                (s.name == "GroupBox2" && kind == "Button" &&
-                 (style & BS_TYPEMASK) == BS_GROUPBOX) ||
-                (s.name == "SelectDriveLabel" && kind == "Static") ||
-                (s.name == "ProgressBar" && kind == "msctls_progress32");
+            const bool match = (s.name == "ComboBox" && id == 101) ||
+                               (s.name == "FileListBox1" && id == 102) ||
+                               (s.name == "FlashButton" && id == 103) ||
+                               (s.name == "GroupBox2" && kind == "Button" &&
+                                (style & BS_TYPEMASK) == BS_GROUPBOX) ||
+                               (s.name == "SelectDriveLabel" && kind == "Static") ||
+                               (s.name == "ProgressBar" && kind == "msctls_progress32");
             if (match) {
                 s.found = child;
                 return FALSE;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -92,6 +93,10 @@ TEST(Win32Window, ControlsStandWhereTheLayoutTablePutsThemInTheTableFont) {
     ui::win32::Win32Backend backend(app::ApplicationTitle);
     auto& window = backend.Form();
     const int dpi = window.Dpi();
+    // The smoke test runs this once more with the system set to 150 % (144 dots per inch).
+    if (const char* expected = std::getenv("FWPAK_EXPECT_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(expected));
+    }
 
     for (const ui::ControlPlacement& placement : ui::FlashFormLayout()) {
         HWND control = window.Handle(placement.name);
