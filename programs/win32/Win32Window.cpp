@@ -1,5 +1,6 @@
 // The window programs on Windows: the program in its Win32 window.
 #include "app/Main.h"
+#include "drive/AnsweringTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/win32/Win32Backend.h"
@@ -27,7 +28,9 @@ int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport
     ui::win32::Win32Backend backend(app::ApplicationTitle);
     ui::win32::Win32MessageLoop windowLoop(backend);
     FormLoop loop(windowLoop);
-    return app::RunProgram({backend, platform, transport, edition, package::EmbeddedRegion()},
+    // While a drive command is out (a burn takes minutes), the window goes on answering.
+    drive::AnsweringTransport answering(transport, [&backend] { backend.Form().KeepAnswering(); });
+    return app::RunProgram({backend, platform, answering, edition, package::EmbeddedRegion()},
                            loop);
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "drive/AnsweringTransport.h"
 #include "drive/ForwardingTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "support/Packages.h"
@@ -398,6 +399,60 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
     EXPECT_TRUE(run.machine.Drive(0).Burned());
     // The keystroke on the drive list changed nothing.
     EXPECT_EQ(SendMessageA(run.Handle("ComboBox"), CB_GETCURSEL, 0, 0), 0);
+}
+
+// The demonstration machine, whose burn lasts until another program has had an answer from the
+// window: it can only have one while the burn is out if the window answers during a command.
+class BurnAwaitsAnAnswer : public drive::ForwardingTransport {
+  public:
+    BurnAwaitsAnAnswer(sim::SimMachine& machine, Win32WindowRun& run)
+        : ForwardingTransport(machine), run_(run) {}
+
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        auto opened = Inner().Open(address);
+        if (opened.handle)
+            opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
+        return opened;
+    }
+
+    bool answeredDuringBurn = false;
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        Handle(BurnAwaitsAnAnswer& owner, std::unique_ptr<drive::DeviceHandle> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            if (command.cdb[0] == 0x3B && command.cdb[9] == 0x80) {
+                DWORD_PTR result = 0;
+                owner_.answeredDuringBurn = SendMessageTimeoutA(owner_.run_.Window(), WM_NULL, 0, 0,
+                                                                SMTO_NORMAL, 10000, &result) != 0;
+            }
+            return inner_->Execute(command);
+        }
+
+      private:
+        BurnAwaitsAnAnswer& owner_;
+        std::unique_ptr<drive::DeviceHandle> inner_;
+    };
+    Win32WindowRun& run_;
+};
+
+TEST(Win32WindowBusy, DuringALongBurnTheWindowStillAnswers) {
+    Win32WindowRun run;
+    run.Yes(2);
+    BurnAwaitsAnAnswer slowBurn(run.machine, run);
+    // As the window programs run their drives.
+    drive::AnsweringTransport transport(slowBurn, [&run] { run.backend.Form().KeepAnswering(); });
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+
+    run.Run(region, transport, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+    });
+
+    EXPECT_TRUE(slowBurn.answeredDuringBurn);
+    EXPECT_TRUE(run.machine.Drive(0).Burned());
 }
 
 TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
