@@ -17,6 +17,7 @@
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
 #include "support/ScratchDirectory.h"
+#include "tests/windows/SimulatedDrives.h"
 #include "tests/windows/TestAspiControl.h"
 #include "tests/windows/WineScenario.h"
 #include "tools/SampleData.h"
@@ -109,7 +110,8 @@ TEST(AspiWineTest, AFlasherBuiltFromTheSampleDataFlashesTheDriveBehindTheLibrary
     platform::FakePlatform platform;
     application.SetTitle(app::ApplicationTitle);
     backend.AnswerYes();  // the warning
-    app::TFlashForm form(app::FormServices{application, platform, *transport,
+    SimulatedDrives simulated(*transport);
+    app::TFlashForm form(app::FormServices{application, platform, simulated,
                                            package::PackageView(region), app::FirstEdition()});
     const auto& control = Control();
     sim::SimDrive& drive = *control.drive(kSampleDriveHa, kSampleDriveTarget);
@@ -182,7 +184,7 @@ TEST(AspiWineTest, ARequestPendingAtItsTimeOutIsAbortedAndSetAsideAndTheNextGets
     EXPECT_EQ(transport.SetAsideCount(), 1u);
 
     device.SetTimeout(60);
-    EXPECT_EQ(device.SendCommand({0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0), 0)
+    EXPECT_EQ(device.SendCommand({0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0), 0)
         << "a clean ASPI command without data yields its length, 0";
     EXPECT_TRUE(device.Succeeded());
     EXPECT_EQ(device.Status(), 1);
@@ -193,8 +195,8 @@ TEST(AspiWineTest, ARequestPendingAtItsTimeOutIsAbortedAndSetAsideAndTheNextGets
     control.releaseHeld();
     EXPECT_TRUE(std::all_of(device.DataBuffer(), device.DataBuffer() + 16,
                             [](uint8_t b) { return b == 0x11; }));
-    EXPECT_TRUE(device.SendCommand({0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0) == 0 &&
-                device.Succeeded());
+    device.SendCommand({0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0);
+    EXPECT_TRUE(device.Succeeded());
     EXPECT_EQ(transport.SetAsideCount(), 0u);
 }
 

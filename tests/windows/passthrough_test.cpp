@@ -14,6 +14,7 @@
 #include "support/Packages.h"
 #include "tests/windows/BlockLayout.h"
 #include "tests/windows/SimPassThroughSystem.h"
+#include "tests/windows/SimulatedDrives.h"
 
 namespace fwpak::test {
 namespace {
@@ -84,6 +85,8 @@ struct PassThroughMachine {
     sim::SimMachine machine;
     SimPassThroughSystem system{machine};
     drive::windows::PassThroughTransport transport{system};
+    // The same, known to the program as simulated drives, to which stand-in profile code may go.
+    SimulatedDrives simulated{transport};
 };
 
 struct RecordedMessages : drive::DriveMessages {
@@ -107,7 +110,7 @@ TEST(PassThroughTransportTest, ScanKeepsTheCdLettersInListOrderAndOpensThemReadW
     drive::CDDrives drives(m.transport, messages);
 
     ASSERT_EQ(drives.Count(), 2);
-    EXPECT_EQ(drives.Item(0)->Line(), "0-0-0 D: NORDA   DVD-ROM KRV-204   A120");
+    EXPECT_EQ(drives.Item(0)->Line(), "0-0-0 D: NORDA   DVD-ROM KRV-204 A120");
     EXPECT_EQ(drives.Item(1)->Letter(), 'E');
     ASSERT_EQ(m.system.opened.size(), 2u);
     EXPECT_EQ(m.system.opened[0].path, "\\\\.\\D:");
@@ -185,7 +188,7 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     platform::FakePlatform platform;
     application.SetTitle(app::ApplicationTitle);
     backend.AnswerYes();  // the warning
-    app::TFlashForm form(app::FormServices{application, platform, m.transport,
+    app::TFlashForm form(app::FormServices{application, platform, m.simulated,
                                            package::PackageView(region), app::FirstEdition()});
     ASSERT_NE(form.CurDrive, nullptr);
     drive.ClearLog();

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs the Windows transport tests under Wine, quietly, in prefixes inside the build tree.
-#   wine-test.sh prefix <prefix> nt|win98      make (once) a prefix in that Windows mode
+#   wine-test.sh prefix <prefix> nt|win98      make (once) a prefix in that Windows mode; an NT
+#                                              prefix loses the letters cd-letters added
 #   wine-test.sh cd-letters <prefix>           add drive letters D: to Y:, X: a CD drive
 #   wine-test.sh run <prefix> <scenario> <dll-overrides> <program> [args...]
 set -euo pipefail
@@ -24,6 +25,13 @@ case "$command" in
         "$WINESERVER" -w
       fi
       touch "$WINEPREFIX/.fwpak-$mode"
+    fi
+    if [ "$mode" = nt ] && [ -e "$WINEPREFIX/dosdevices/x:" ]; then
+      # Back to a machine without CD drive letters.
+      rm -f "$WINEPREFIX"/dosdevices/[d-y]:
+      "$WINE" reg delete 'HKLM\Software\Wine\Drives' /v x: /f >/dev/null 2>&1 || true
+      "$WINESERVER" -k || true
+      "$WINESERVER" -w
     fi
     ;;
   cd-letters)
