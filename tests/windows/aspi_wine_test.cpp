@@ -20,7 +20,7 @@
 #include "tests/windows/SimulatedDrives.h"
 #include "tests/windows/TestAspiControl.h"
 #include "tests/windows/WineScenario.h"
-#include "tools/SampleData.h"
+#include "sampledata/SampleData.h"
 
 namespace fwpak::test {
 namespace {
@@ -55,11 +55,11 @@ std::unique_ptr<drive::Transport> NativeAspi() {
 std::vector<uint8_t> SampleFlasherRegion(std::vector<uint8_t>& image) {
     ScratchDirectory dir;
     std::string error;
-    if (!tools::WriteSampleData(dir.Path(), error)) throw std::runtime_error(error);
+    if (!sampledata::WriteSampleData(dir.Path(), error)) throw std::runtime_error(error);
     const app::ModelDatabase database = app::ReadModelDatabase(dir.Path() / "Fwpak.INI");
     if (!database.Ok()) throw std::runtime_error(database.error);
     const app::ModelEntry model = app::NormalisedForPackage(database.models.at(0));
-    const tools::SampleImage& sample = tools::SampleImages().at(0);
+    const sampledata::SampleImage& sample = sampledata::SampleImages().at(0);
     image = test::ReadBytes(dir.Path() / sample.fileName);
     return MakeRegion(
         {model.model, model.inquiry, model.fwRange, model.vendor, model.note, sample.fileName, 0},
