@@ -10,17 +10,18 @@
 
 #include "app/Main.h"
 #include "app/ModelDatabase.h"
+#include "app/Texts.h"
 #include "drive/Cddrives.h"
 #include "drive/NativeTransport.h"
 #include "drive/windows/AspiTransport.h"
 #include "drive/windows/PlatformId.h"
+#include "sampledata/SampleData.h"
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
 #include "support/ScratchDirectory.h"
 #include "tests/windows/SimulatedDrives.h"
 #include "tests/windows/TestAspiControl.h"
 #include "tests/windows/WineScenario.h"
-#include "sampledata/SampleData.h"
 
 namespace fwpak::test {
 namespace {

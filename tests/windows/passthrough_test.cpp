@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/Cddrives.h"
 #include "drive/windows/PassThroughBlock.h"
 #include "drive/windows/PassThroughTransport.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/Cddrives.h"
 #include "drive/NativeTransport.h"
 #include "drive/windows/DriveRoots.h"
