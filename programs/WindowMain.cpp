@@ -5,19 +5,11 @@
 #include "drive/NativeTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
-#ifdef _WIN32
-#include "programs/win32/StandInPlatform.h"
-#else
-#include "platform/linux/LinuxPlatform.h"
-#endif
+#include "platform/NativePlatform.h"
 #include "programs/WindowFrontEnd.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    fwpak::programs::StandInPlatform platform;
-#else
-    fwpak::platform::LinuxPlatform platform;
-#endif
+    const auto platform = fwpak::platform::MakeNativePlatform();
 #if FWPAK_PROGRAM_SIM
     auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
 #else
@@ -28,5 +20,5 @@ int main(int argc, char** argv) {
 #else
     const auto edition = fwpak::app::FirstEdition();
 #endif
-    return fwpak::programs::RunWindowProgram(argc, argv, platform, *transport, edition);
+    return fwpak::programs::RunWindowProgram(argc, argv, *platform, *transport, edition);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "support/FlashFixture.h"
 #include "support/FlashScript.h"
 

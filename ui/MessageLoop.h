@@ -1,5 +1,5 @@
-// A front-end's message loop: shows the window of the form's controls and runs until it closes
-// or the application asks to quit.
+// A front-end's message loop: shows the window's controls and forwards the user's events to
+// them until the window closes or the application is asked to quit.
 #pragma once
 
 #include "ui/Application.h"

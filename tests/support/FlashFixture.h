@@ -50,8 +50,12 @@ class RealLookingTransport : public drive::Transport {
     std::string ErrorText(uint32_t code) const override { return machine_.ErrorText(code); }
     bool Simulated() const override { return false; }
     bool MayWriteToDrives() const override { return mayWrite; }
+    std::string WriteRightsHint() const override { return rightsHint; }
 
     bool mayWrite = true;
+    // What the Linux transport suggests.
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
 
   private:
     sim::SimMachine& machine_;

@@ -9,18 +9,21 @@
 #      in "Flash Completed.";
 #   3. pictures of the Windows window for docs/ (docs/windows-*.png), when --screenshots is given.
 #
-#   bash tests/win32/run-window-tests.sh X64-BUILD-DIR [--screenshots]
+#   bash tests/win32/run-window-tests.sh [X64-BUILD-DIR [--screenshots]]
 #
-# X64-BUILD-DIR is a windows-x64 build holding Fwpak-sim.exe, the sample data, and the targets
-# fwpak_win32_tests and fwpak_window_probe. fwpak-cli is taken from that build
-# (cli/fwpak-cli.exe, run under Wine) or else from FWPAK_HOST_CLI (a Linux build's fwpak-cli).
-# Needs wine64, xvfb-run, xauth, xdotool; the screenshots also xwd (x11-apps) and netpbm.
+# X64-BUILD-DIR (default build/windows-x64) is configured with the windows-x64 preset if it is
+# not yet, and the targets the tests need are built in it. fwpak-cli is taken from that build
+# (cli/fwpak-cli.exe, run under Wine) or else from FWPAK_HOST_CLI, by default the Linux build's
+# build/default/cli/fwpak-cli. Needs wine64, xvfb-run, xauth, xdotool; the pictures also xwd
+# (x11-apps) and netpbm; with fonts-wine the title bars get their buttons.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:?usage: run-window-tests.sh X64-BUILD-DIR [--screenshots]}" && pwd)
+cd "$root"
+build=${1:-build/windows-x64}
 screenshots=${2:-}
+started=$(date +%s)
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -29,11 +32,9 @@ for tool in "$wine" xvfb-run xdotool; do
 done
 
 export WINEDEBUG=-all
-export WINEPREFIX=$build/wine-window
-export WINE WINESERVER
-WINE=$wine
-WINESERVER=$wineserver
-started=$(date +%s)
+mkdir -p "$build"
+export WINEPREFIX=$(cd "$build" && pwd)/wine-window
+export WINE=$wine WINESERVER=$wineserver
 
 # The prefix: made once per build tree. Wine draws the windows' frames itself and lets no window
 # manager take them: Windows-like pictures, and no waiting for a manager that is not there.
@@ -49,6 +50,19 @@ if [ -d /usr/share/wine/fonts ]; then
 fi
 "$wineserver" -w
 
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  options=(-Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json -DCLI11_DIR=/usr/share/cmake/CLI11)
+  if command -v ccache >/dev/null; then
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake --preset windows-x64 -B "$build" -DFWPAK_BUILD_TESTS=ON "${options[@]}" >/dev/null
+fi
+# The build runs its sample-data generator under Wine.
+cmake -B "$build" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+cmake --build "$build" --target fwpak_win32_tests fwpak_window_probe Fwpak-sim fwpak_sample_files
+build=$(cd "$build" && pwd)
+echo "window tests' build: $(( $(date +%s) - started )) s"
+
 work=$build/window-smoke
 rm -rf "$work"
 mkdir -p "$work/window" "$work/cli"
@@ -59,9 +73,9 @@ cp "$build/sample/"*.BIN "$work/window/"
 export FWPAK_CLI_EXE=
 if [ -f "$build/cli/fwpak-cli.exe" ]; then
   FWPAK_CLI_EXE=$build/cli/fwpak-cli.exe
-elif [ -z "${FWPAK_HOST_CLI:-}" ]; then
-  echo "no fwpak-cli: build cli/fwpak-cli.exe or set FWPAK_HOST_CLI" >&2
-  exit 1
+else
+  FWPAK_HOST_CLI=${FWPAK_HOST_CLI:-$root/build/default/cli/fwpak-cli}
+  [ -x "$FWPAK_HOST_CLI" ] || { echo "no fwpak-cli: build it or set FWPAK_HOST_CLI" >&2; exit 1; }
 fi
 export FWPAK_HOST_CLI=${FWPAK_HOST_CLI:-}
 

@@ -58,24 +58,26 @@ thread_local std::function<void()> HarnessHooks::whenShown;
 
 namespace {
 
-class HarnessLoop : public app::MessageLoop {
+class HarnessLoop : public ui::MessageLoop {
   public:
     HarnessLoop(Win32WindowRun& run, std::function<void(app::TFlashForm&)> whileShown)
         : run_(run), whileShown_(std::move(whileShown)) {}
 
-    void Run(app::TFlashForm& form) override {
+    void Run(ui::FlashFormControls& controls, ui::Application& application) override {
         run_.loopRan = true;
-        HarnessHooks::whenShown = [this, &form] {
-            if (whileShown_) whileShown_(form);
+        HarnessHooks::whenShown = [this] {
+            if (whileShown_ && form_ != nullptr) whileShown_(*form_);
         };
         SetTimer(nullptr, 0, 10, &HarnessHooks::Tick);
-        ui::win32::Win32MessageLoop loop(run_.backend);
-        loop.Run(form.Controls, form.Application());
+        ui::win32::Win32MessageLoop(run_.backend).Run(controls, application);
     }
+
+    void FormReady(app::TFlashForm& form) { form_ = &form; }
 
   private:
     Win32WindowRun& run_;
     std::function<void(app::TFlashForm&)> whileShown_;
+    app::TFlashForm* form_ = nullptr;
 };
 
 }  // namespace
@@ -121,7 +123,10 @@ int Win32WindowRun::Run(std::span<const uint8_t> region, drive::Transport& trans
     HarnessHooks::cbt =
         SetWindowsHookExA(WH_CBT, &HarnessHooks::Cbt, nullptr, GetCurrentThreadId());
     HarnessLoop loop(*this, std::move(whileShown));
-    const int exitCode = app::RunProgram({backend, platform, transport, edition, region}, loop);
+    const int exitCode =
+        app::RunProgramWithOutcome({backend, platform, transport, edition, region}, loop,
+                                   [&loop](app::TFlashForm& form) { loop.FormReady(form); })
+            .exitCode;
     UnhookWindowsHookEx(HarnessHooks::cbt);
     HarnessHooks::run = nullptr;
     // A quit request leaves WM_QUIT for the next run's loop: take it out.

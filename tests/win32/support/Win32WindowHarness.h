@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
 #include "platform/test/FakePlatform.h"
 #include "ui/win32/Win32Backend.h"
