@@ -10,9 +10,7 @@
 
 namespace fwpak::app {
 
-const char* const FlashNeedsRights =
-    "Flashing a drive needs administrator rights.\n"
-    "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+const char* const FlashNeedsRights = "Flashing a drive needs administrator rights.";
 
 const char* const DamagedImage =
     "The firmware image of this flasher is damaged: its size does not fit its image area.\n"
@@ -87,7 +85,9 @@ void TFlashForm::FlashButtonClick() {
         return;
     }
     if (!services_.transport.MayWriteToDrives()) {
-        ShowMessage(FlashNeedsRights);
+        const std::string hint = services_.transport.RightsHint();
+        ShowMessage(hint.empty() ? std::string(FlashNeedsRights)
+                                 : std::string(FlashNeedsRights) + "\n" + hint);
         return;
     }
     if (!ConfirmFlash(current, next)) return;

@@ -25,7 +25,8 @@ extern const char* const VersionCaption;
 // "ZEV Windows Flash utility"
 extern const char* const ApplicationTitle;
 
-// Shown instead of the confirmation when this process may not send commands that change a drive.
+// Shown instead of the confirmation when this process may not send commands that change a drive,
+// followed by the transport's hint of what to do about it.
 extern const char* const FlashNeedsRights;
 // Shown instead of writing a matched profile when the table's code is a stand-in and the drive
 // is a real one.

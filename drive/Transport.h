@@ -95,6 +95,10 @@ class Transport {
     // True when this process may send commands that change a drive (WRITE BUFFER, vendor
     // commands). False where the system would refuse them for lack of rights.
     virtual bool MayWriteToDrives() const { return true; }
+
+    // What the user can do to gain the rights that MayWriteToDrives found missing: shown under
+    // the refusal of a flash. Empty when there is nothing to advise.
+    virtual std::string RightsHint() const { return {}; }
 };
 
 }  // namespace fwpak::drive

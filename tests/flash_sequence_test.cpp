@@ -272,6 +272,10 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
     };
     FlashSetup noRights = SetupFor(FlashMethod::Plain, 16384);
     noRights.mayWrite = false;
+    noRights.rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+    FlashSetup noRightsNoHint = noRights;
+    noRightsNoHint.rightsHint.clear();
     FlashSetup empty = SetupFor(FlashMethod::Plain, 0);
     FlashSetup cut = SetupFor(FlashMethod::Plain, 40000);
     cut.regionLength = package::kHeaderSize + 1000;
@@ -279,6 +283,8 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
         {"no rights", noRights,
          "Flashing a drive needs administrator rights.\nRun this program as root (or with the "
          "CAP_SYS_RAWIO capability) and try again."},
+        {"no rights, no hint from the transport", noRightsNoHint,
+         "Flashing a drive needs administrator rights."},
         {"empty image", empty, app::DamagedImage},
         {"image beyond the region", cut, app::DamagedImage},
     };

@@ -266,6 +266,8 @@ TEST_F(FakeSysfs, RightsToWriteComeFromTheEffectiveCapabilities) {
     std::ofstream(root_ / "status") << "Name:\tfwpak\nCapInh:\t0000000000000000\n"
                                        "CapPrm:\t000001ffffffffff\nCapEff:\t0000000000020000\n";
     EXPECT_TRUE(transport.MayWriteToDrives());
+    EXPECT_EQ(transport.RightsHint(),
+              "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.");
 }
 
 TEST(EffectiveCapability, ReadsOnlyTheEffectiveSet) {

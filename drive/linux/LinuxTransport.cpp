@@ -112,6 +112,10 @@ std::string LinuxTransport::ErrorText(uint32_t errorCode) const {
     return sg::ErrorText(errorCode);
 }
 
+std::string LinuxTransport::RightsHint() const {
+    return "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+}
+
 bool LinuxTransport::MayWriteToDrives() const {
     return ProcessHasCapability(processStatus_, kCapSysRawIo);
 }

@@ -34,6 +34,7 @@ class LinuxTransport : public Transport {
     // True when the process holds CAP_SYS_RAWIO, without which the kernel refuses WRITE
     // BUFFER and vendor commands.
     bool MayWriteToDrives() const override;
+    std::string RightsHint() const override;
 
   private:
     std::filesystem::path sysfsRoot_;

@@ -58,6 +58,7 @@ FlashFixture::FlashFixture(FlashSetup setup) : image(std::move(setup.image)) {
     if (setup.realLooking || !setup.mayWrite) {
         realLooking = std::make_unique<RealLookingTransport>(machine);
         realLooking->mayWrite = setup.mayWrite;
+        realLooking->rightsHint = setup.rightsHint;
         transport = realLooking.get();
     }
     std::span<const uint8_t> view(region);

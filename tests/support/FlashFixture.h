@@ -50,8 +50,10 @@ class RealLookingTransport : public drive::Transport {
     std::string ErrorText(uint32_t code) const override { return machine_.ErrorText(code); }
     bool Simulated() const override { return false; }
     bool MayWriteToDrives() const override { return mayWrite; }
+    std::string RightsHint() const override { return rightsHint; }
 
     bool mayWrite = true;
+    std::string rightsHint;
 
   private:
     sim::SimMachine& machine_;
@@ -65,6 +67,7 @@ struct FlashSetup {
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
+    std::string rightsHint;  // what the transport advises when it may not write
     // When set, the window reads only this many bytes of the region.
     std::optional<std::size_t> regionLength;
 };
