@@ -36,18 +36,6 @@ FlashSetup SetupFor(FlashMethod method, uint32_t imageSize) {
     return setup;
 }
 
-// Everything a successful run of `method` sends, for an image of `imageSize` bytes.
-std::vector<Sent> CompleteRun(FlashMethod method, uint32_t imageSize, uint8_t burn = 0x80) {
-    FlashScript script;
-    script.Quiet();
-    if (method == FlashMethod::Profile) script.ReadFlashId().WriteProfile(0, 1004);
-    if (method == FlashMethod::Critical) script.ReadFlashId().WriteProfile(0x80000, 1284);
-    script.WriteImage(imageSize);
-    if (method == FlashMethod::Critical) script.EntryCritical().ReadProfile(1284);
-    script.ReadImage(imageSize).Burn(burn).Inquiry();
-    return script.Commands();
-}
-
 std::vector<std::string> PhasesOf(FlashMethod method) {
     std::vector<std::string> phases;
     if (method != FlashMethod::Plain) phases.push_back(kProfilePhase);

@@ -80,8 +80,10 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
     return writer.Done();
 }
 
-std::vector<uint8_t> EncodeReady(bool mayWrite) {
-    return Writer(TypeByte(ReplyType::Ready)).Byte(kProtocolVersion).Byte(mayWrite ? 1 : 0).Done();
+std::vector<uint8_t> EncodeReady(bool mayWrite, bool simulated) {
+    const uint8_t flags =
+        static_cast<uint8_t>((mayWrite ? kReadyMayWrite : 0) | (simulated ? kReadySimulated : 0));
+    return Writer(TypeByte(ReplyType::Ready)).Byte(kProtocolVersion).Byte(flags).Done();
 }
 
 std::vector<uint8_t> EncodeDrives(std::span<const DriveEntry> drives) {
@@ -137,7 +139,11 @@ std::optional<Reply> ParseReply(std::span<const uint8_t> payload) {
     switch (reply.type) {
         case ReplyType::Ready:
             reply.version = reader.Byte();
-            reply.mayWrite = reader.Byte() == 1;
+            {
+                const uint8_t flags = reader.Byte();
+                reply.mayWrite = (flags & kReadyMayWrite) != 0;
+                reply.simulated = (flags & kReadySimulated) != 0;
+            }
             break;
         case ReplyType::Drives:
             return ParseDrives(reader, std::move(reply));

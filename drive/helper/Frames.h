@@ -21,7 +21,7 @@ struct DriveEntry {
 
 std::vector<uint8_t> EncodeRequest(const Request& request);
 
-std::vector<uint8_t> EncodeReady(bool mayWrite);
+std::vector<uint8_t> EncodeReady(bool mayWrite, bool simulated);
 std::vector<uint8_t> EncodeDrives(std::span<const DriveEntry> drives);
 std::vector<uint8_t> EncodeOpened(uint32_t handle, uint32_t errorCode);
 std::vector<uint8_t> EncodeExecuted(const CommandOutcome& outcome, std::span<const uint8_t> dataIn);
@@ -32,6 +32,7 @@ struct Reply {
     ReplyType type = ReplyType::Refused;
     uint8_t version = 0;              // Ready
     bool mayWrite = false;            // Ready
+    bool simulated = false;           // Ready
     std::vector<DriveEntry> drives;   // Drives
     uint32_t handle = 0;              // Opened
     uint32_t errorCode = 0;           // Opened

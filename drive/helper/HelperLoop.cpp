@@ -108,7 +108,8 @@ class Server {
 
 int ServeRequests(Transport& transport, Channel& channel) {
     Server server(transport, channel);
-    if (!server.Send(EncodeReady(transport.MayWriteToDrives()))) return kHelperStreamBroken;
+    if (!server.Send(EncodeReady(transport.MayWriteToDrives(), transport.Simulated())))
+        return kHelperStreamBroken;
     std::vector<uint8_t> payload;
     for (;;) {
         switch (ReadFrame(channel, payload)) {

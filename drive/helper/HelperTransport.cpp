@@ -96,18 +96,19 @@ class HelperDeviceHandle : public DeviceHandle {
 
 std::unique_ptr<HelperTransport> HelperTransport::Connect(std::unique_ptr<Channel> channel,
                                                           const Transport& local) {
+    if (!channel) return nullptr;
     auto connection = std::make_shared<Connection>(std::move(channel));
     const auto greeting = connection->Answer(ReplyType::Ready);
     if (!greeting || greeting->type != ReplyType::Ready || greeting->version != kProtocolVersion) {
         return nullptr;
     }
     return std::unique_ptr<HelperTransport>(
-        new HelperTransport(std::move(connection), local, greeting->mayWrite));
+        new HelperTransport(std::move(connection), local, greeting->mayWrite, greeting->simulated));
 }
 
 HelperTransport::HelperTransport(std::shared_ptr<Connection> connection, const Transport& local,
-                                 bool mayWrite)
-    : connection_(std::move(connection)), local_(local), mayWrite_(mayWrite) {}
+                                 bool mayWrite, bool simulated)
+    : connection_(std::move(connection)), local_(local), ready_{mayWrite, simulated} {}
 
 HelperTransport::~HelperTransport() = default;
 

@@ -27,16 +27,21 @@ class HelperTransport : public Transport {
     OpenOutcome Open(const DeviceAddress& address) override;
     std::string ErrorText(uint32_t errorCode) const override;
     // What the helper said of itself when it greeted.
-    bool MayWriteToDrives() const override { return mayWrite_; }
+    bool MayWriteToDrives() const override { return ready_.mayWrite; }
+    bool Simulated() const override { return ready_.simulated; }
 
     struct Connection;
 
   private:
-    HelperTransport(std::shared_ptr<Connection> connection, const Transport& local, bool mayWrite);
+    HelperTransport(std::shared_ptr<Connection> connection, const Transport& local, bool mayWrite,
+                    bool simulated);
 
     std::shared_ptr<Connection> connection_;
     const Transport& local_;
-    bool mayWrite_;
+    struct Ready {
+        bool mayWrite = false;
+        bool simulated = false;
+    } ready_;
     std::map<char, std::string> paths_;  // by the address's character, from the last scan
 };
 

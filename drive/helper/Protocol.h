@@ -10,7 +10,8 @@
 //                   (<= 16384), time-out u16 seconds, data out (length bytes when out)
 //     0x04 Close    handle u32
 //   Replies (helper -> program)
-//     0x80 Ready    version u8, may-write u8                        (greeting, unasked)
+//     0x80 Ready    version u8, flags u8 (1: may write to drives,    (greeting, unasked)
+//                   2: the drives are simulated)
 //     0x81 Drives   count u8, per drive: letter, haId, target, lun u8, path length u8, path
 //     0x82 Opened   handle u32 (0: not opened), error code u32
 //     0x83 Executed delivered u8, status u8, sense key byte u8, asc u8, ascq u8,
@@ -30,6 +31,8 @@
 namespace fwpak::drive::helper {
 
 inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kReadyMayWrite = 1;
+inline constexpr uint8_t kReadySimulated = 2;
 
 // The most data one command moves: the program's largest transfer is one 16384-byte block.
 inline constexpr uint32_t kMaxTransferLength = 16384;

@@ -61,6 +61,10 @@ FlashFixture::FlashFixture(FlashSetup setup) : image(std::move(setup.image)) {
         realLooking->rightsHint = setup.rightsHint;
         transport = realLooking.get();
     }
+    if (setup.through) {
+        through = setup.through(*transport);
+        transport = through.get();
+    }
     std::span<const uint8_t> view(region);
     if (setup.regionLength) view = view.first(std::min(*setup.regionLength, region.size()));
 

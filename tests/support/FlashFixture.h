@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,8 @@ struct FlashSetup {
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
     std::string rightsHint;  // what the transport advises when it may not write
+    // When set, the program reaches the machine through the transport this makes of it.
+    std::function<std::unique_ptr<drive::Transport>(drive::Transport& machine)> through;
     // When set, the window reads only this many bytes of the region.
     std::optional<std::size_t> regionLength;
 };
@@ -95,6 +98,7 @@ class FlashFixture {
     ui::Application application{backend};
     platform::FakePlatform platform;
     std::unique_ptr<RealLookingTransport> realLooking;
+    std::unique_ptr<drive::Transport> through;
     std::vector<uint8_t> region;
     std::unique_ptr<app::TFlashForm> form;
 };
