@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 # Debian packages the build, the programs and the tests need.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format clang
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
@@ -52,6 +52,10 @@ case "${1:-}" in
     # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
     build asan
     ctest --preset asan
+    # The fuzz targets, 20 seconds each; any finding fails the run.
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target fwpak_fuzzers
+    bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     bash tests/qemu/run-qemu-test.sh build/default
     ;;
