@@ -52,6 +52,7 @@ class CountingTransport : public drive::Transport {
     }
     std::string ErrorText(uint32_t code) const override { return inner_.ErrorText(code); }
     bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }
+    std::string RightsHint() const override { return inner_.RightsHint(); }
 
   private:
     class Handle : public drive::DeviceHandle {
