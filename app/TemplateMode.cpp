@@ -4,6 +4,7 @@
 
 #include "app/Main.h"
 #include "app/ModelDatabase.h"
+#include "app/Texts.h"
 
 namespace fwpak::app {
 

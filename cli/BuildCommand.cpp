@@ -10,8 +10,8 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/PackageFile.h"
+#include "common/TerminalText.h"
 #include "ui/FileMask.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -56,7 +56,7 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 int RunBuild(const CliContext& context, const BuildOptions& options) {
     const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
     if (!database.Ok()) {
-        context.err << ui::TerminalSafe(database.error) << "\n";
+        context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
     }
     const int models = static_cast<int>(database.models.size());
@@ -93,7 +93,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         return kExitBadInput;
     }
 
-    context.out << "Building " << ui::TerminalSafe(imageName) << "  Please wait... \n"
+    context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"
                 << std::flush;
     app::FlasherBuildRequest request;
     request.templatePath = templatePath;
@@ -103,10 +103,10 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
     request.outputDirectory = outDir;
     const app::FlasherBuildOutcome outcome = app::BuildFlasherFile(request, nullptr);
     if (!outcome.complete) {
-        context.out << ui::TerminalSafe(outcome.message) << "\n";
+        context.out << text::TerminalSafe(outcome.message) << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << ui::TerminalSafe(app::FlasherOutputName(imageName))
+    context.out << "Build " << text::TerminalSafe(app::FlasherOutputName(imageName))
                 << " complete!\n";
     return kExitDone;
 }

@@ -19,7 +19,7 @@
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
-#include "tools/SampleData.h"
+#include "sampledata/SampleData.h"
 
 namespace fwpak::cli {
 
@@ -44,13 +44,13 @@ fs::path TemplateProgram(const CliContext& context) {
     return fs::is_regular_file(beside, error) ? beside : self;
 }
 
-const char* MethodOf(tools::SampleMethod method) {
+const char* MethodOf(sampledata::SampleMethod method) {
     switch (method) {
-        case tools::SampleMethod::Critical:
+        case sampledata::SampleMethod::Critical:
             return "critical-state profile";
-        case tools::SampleMethod::Profile:
+        case sampledata::SampleMethod::Profile:
             return "profile";
-        case tools::SampleMethod::Plain:
+        case sampledata::SampleMethod::Plain:
             break;
     }
     return "plain download";
@@ -77,20 +77,20 @@ int RunDemo(const CliContext& context) {
     }
     const fs::path directory = scratch.Path();
     std::string error;
-    if (!tools::WriteSampleData(directory, error)) {
+    if (!sampledata::WriteSampleData(directory, error)) {
         ReportError(context, error);
         return kExitFailed;
     }
-    context.out << "Written to " << directory.string() << ":\n    " << tools::kSampleDatabaseName
-                << "  (the model database)\n";
-    for (const auto& image : tools::SampleImages()) {
+    context.out << "Written to " << directory.string() << ":\n    "
+                << sampledata::kSampleDatabaseName << "  (the model database)\n";
+    for (const auto& image : sampledata::SampleImages()) {
         context.out << "    " << image.fileName << "   (synthetic image for model " << image.model
                     << ", " << MethodOf(image.method) << ")\n";
     }
 
     Phase(context, 2, "Model database");
     const app::ModelDatabase database =
-        app::ReadModelDatabase(directory / tools::kSampleDatabaseName);
+        app::ReadModelDatabase(directory / sampledata::kSampleDatabaseName);
     if (!database.Ok() || database.models.size() <= static_cast<std::size_t>(kDemoModel)) {
         ReportError(context, database.error);
         return kExitFailed;
@@ -142,7 +142,8 @@ int RunDemo(const CliContext& context) {
     }
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
-    ui::TerminalBackend backend(context.out, context.in, {true, true, context.stdoutIsTerminal});
+    ui::terminal::TerminalBackend backend(context.out, context.in,
+                                          {true, true, context.stdoutIsTerminal});
     const FlashSessionResult flashed = RunFlashSession(
         {flasher.Package(), machine, platform, app::FirstEdition(), backend, context.out});
 

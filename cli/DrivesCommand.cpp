@@ -11,9 +11,9 @@
 #include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
 #include "cli/PrintedDriveMessages.h"
+#include "common/TerminalText.h"
 #include "drive/Cddrives.h"
 #include "drive/sim/SimMachine.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -55,9 +55,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
                             {"product_id", device.ProductId()},
                             {"revision", device.Revision()}});
         } else {
-            context.out << ui::TerminalSafe(device.DevicePath())
+            context.out << text::TerminalSafe(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
-                        << ui::TerminalSafe(device.Line()) << "\n";
+                        << text::TerminalSafe(device.Line()) << "\n";
         }
     }
     if (options.json) {

@@ -103,8 +103,8 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
 
     RecordingTransport recorder(*transport);
     CliPlatform platform(context.platform, transport->Simulated());
-    ui::TerminalBackend backend(context.out, context.in,
-                                {options.yes, true, context.stdoutIsTerminal});
+    ui::terminal::TerminalBackend backend(context.out, context.in,
+                                          {options.yes, true, context.stdoutIsTerminal});
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          options.edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context.out});

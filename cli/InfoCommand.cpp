@@ -9,9 +9,9 @@
 #include "cli/Files.h"
 #include "cli/JsonOutput.h"
 #include "cli/PackageFile.h"
+#include "common/TerminalText.h"
 #include "common/TextFormat.h"
 #include "package/PackageLayout.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -59,7 +59,7 @@ std::string TextValue(const Facts& value, const std::string& key) {
         if (key == "marker_offset") return "0x" + text::Hex(number, 4) + " (" + value.dump() + ")";
         return value.dump();
     }
-    return ui::TerminalSafe(value.get<std::string>());
+    return text::TerminalSafe(value.get<std::string>());
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/JsonOutput.h"
-#include "ui/terminal/TerminalText.h"
+#include "common/TerminalText.h"
 
 namespace fwpak::cli {
 
 int RunModels(const CliContext& context, const ModelsOptions& options) {
     const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
     if (!database.Ok()) {
-        context.err << ui::TerminalSafe(database.error) << "\n";
+        context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
     }
 
@@ -27,7 +27,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
         const std::string entry = app::DropDownEntry(read);
         if (!options.json) {
             // The index is the one build --model takes.
-            context.out << i << "  " << ui::TerminalSafe(entry) << "\n";
+            context.out << i << "  " << text::TerminalSafe(entry) << "\n";
             continue;
         }
         const app::ModelEntry written = app::NormalisedForPackage(read);

@@ -1,6 +1,5 @@
 // fwpak-cli: the command line of the flash utility. Arguments are read here; each command
 // lives in its own file.
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -10,7 +9,7 @@
 #include "drive/NativeTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "platform/NativePlatform.h"
 #include "programs/DriveHelperLaunch.h"
 
 namespace {
@@ -105,13 +104,14 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitDone : kExitBadInput;
     }
 
-    fwpak::platform::LinuxPlatform platform;
+    using fwpak::platform::StandardStream;
+    const auto platform = fwpak::platform::MakeNativePlatform();
     const CliContext context{std::cout,
                              std::cerr,
                              std::cin,
-                             isatty(STDIN_FILENO) == 1,
-                             isatty(STDOUT_FILENO) == 1,
-                             platform,
+                             platform->IsTerminal(StandardStream::Input),
+                             platform->IsTerminal(StandardStream::Output),
+                             *platform,
                              fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
                              [] { return fwpak::drive::MakeNativeTransport(); },
                              [] { return fwpak::programs::DriveHelperInstalled(); },

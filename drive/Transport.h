@@ -96,9 +96,9 @@ class Transport {
     // commands). False where the system would refuse them for lack of rights.
     virtual bool MayWriteToDrives() const { return true; }
 
-    // What the user can do to gain the rights that MayWriteToDrives found missing: shown under
-    // the refusal of a flash. Empty when there is nothing to advise.
-    virtual std::string RightsHint() const { return {}; }
+    // What the user should do when MayWriteToDrives is false (one line, in this system's
+    // terms); empty when there is nothing to suggest.
+    virtual std::string WriteRightsHint() const { return {}; }
 };
 
 }  // namespace fwpak::drive

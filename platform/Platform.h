@@ -1,5 +1,6 @@
 // The operating-system services the program needs besides drives and windows: waits, the
-// executable's path, the current directory and the system restart. One adapter per OS and a
+// executable's path, the current directory, the system restart and whether a standard stream
+// is a terminal. One adapter per OS and a
 // test double that never sleeps.
 #pragma once
 
@@ -15,6 +16,8 @@ struct RestartOutcome {
     std::string failedStep;
 };
 
+enum class StandardStream { Input, Output };
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -29,6 +32,9 @@ class Platform {
 
     // Asks the system to restart now, closing applications without asking them.
     virtual RestartOutcome Restart() = 0;
+
+    // True when the stream is a terminal a person reads or types at (not a file or a pipe).
+    virtual bool IsTerminal(StandardStream stream) const = 0;
 };
 
 }  // namespace fwpak::platform

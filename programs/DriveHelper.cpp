@@ -11,6 +11,6 @@ int main() {
     using namespace fwpak::drive;
     helper::posix::IgnoreBrokenPipes();
     helper::posix::FdChannel channel(STDIN_FILENO, STDOUT_FILENO, false);
-    sg::LinuxTransport transport;
+    linuxos::LinuxTransport transport;
     return helper::ServeRequests(transport, channel);
 }

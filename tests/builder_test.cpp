@@ -12,8 +12,8 @@
 #include "app/ModelDatabase.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
+#include "sampledata/SampleData.h"
 #include "support/BuildWorkspace.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
@@ -50,7 +50,7 @@ std::vector<uint8_t> Pattern(std::size_t size, uint8_t seed) {
 
 TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("A1B3.BIN");
     space.Start();
     space.Choose(0, "A1B3.BIN");
@@ -139,7 +139,7 @@ TEST(Builder, AShortImageInSmallLettersAndLongTexts) {
 
 TEST(Builder, AnEmptyImageLeavesATemplate) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.WriteImage("A1E0.BIN", {});
     space.Start();
     space.Choose(0, "A1E0.BIN");
@@ -172,7 +172,7 @@ TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
     patched[keyWord - 1] = key[0];
     test::WriteBytes(space.ProgramPath(), patched);
 
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("B5A2.BIN");
     space.Start();
     space.Choose(1, "B5A2.BIN");
@@ -185,7 +185,7 @@ TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
 
 TEST(Builder, BuildingTwiceWritesTheLargerSecondImageWhole) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.WriteImage("A1B3.BIN", Pattern(1000, 9));
     space.CopySampleImage("A1C5.BIN");
     std::filesystem::copy_file(space.dir / "A1C5.BIN", space.dir / "A1B3X.BIN");
@@ -257,7 +257,7 @@ TEST(Builder, FailuresLeaveTheDirectoryAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BuildWorkspace space;
-        space.WriteDatabase(tools::SampleDatabaseText());
+        space.WriteDatabase(sampledata::SampleDatabaseText());
         space.CopySampleImage("A1B3.BIN");
         test::WriteText(space.dir / "A1B3.EXE", "a good flasher");
         c.before(space);
@@ -292,7 +292,7 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
     if (std::ofstream(space.dir / "A1B3.EXE", std::ios::app).is_open()) {
         GTEST_SKIP() << "this user may write read-only files";
     }
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("A1B3.BIN");
     space.Start();
     space.Choose(0, "A1B3.BIN");

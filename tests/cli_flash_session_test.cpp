@@ -20,7 +20,7 @@ struct Session {
         : in(std::move(typed)) {
         machine.Add(std::move(drive));
         region = test::MakeRegion(fields, image);
-        ui::TerminalBackend backend(out, in, {false, true, false});
+        ui::terminal::TerminalBackend backend(out, in, {false, true, false});
         CliPlatform platform(system, true);
         result = RunFlashSession(
             {package::PackageView(region), machine, platform, edition, backend, out});

@@ -7,6 +7,7 @@
 #include <climits>
 #include <thread>
 
+#include "app/Texts.h"
 #include "drive/Cddrives.h"
 #include "drive/helper/Frames.h"
 #include "drive/helper/HelperDeclined.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/Texts.h"
 #include "profiles/ProfileTable.h"
 #include "support/FlashFixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "support/FlashFixture.h"
 #include "support/FlashScript.h"
 
@@ -260,8 +261,6 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
     };
     FlashSetup noRights = SetupFor(FlashMethod::Plain, 16384);
     noRights.mayWrite = false;
-    noRights.rightsHint =
-        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
     FlashSetup noRightsNoHint = noRights;
     noRightsNoHint.rightsHint.clear();
     FlashSetup empty = SetupFor(FlashMethod::Plain, 0);

@@ -12,13 +12,13 @@
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/BuildWorkspace.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
 
-using tools::SampleMethod;
+using sampledata::SampleMethod;
 
 struct RoundTrip {
     const char* image;
@@ -39,7 +39,7 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
   protected:
     TFlashForm& StartFlasher() {
         const auto& trip = GetParam();
-        space.WriteDatabase(tools::SampleDatabaseText());
+        space.WriteDatabase(sampledata::SampleDatabaseText());
         space.CopySampleImage(trip.image);
         space.Start();
         space.Choose(trip.model, trip.image);
@@ -74,7 +74,7 @@ TEST_P(RoundTripTest, TheWrittenFlasherStartsInFlasherMode) {
     EXPECT_GT(form.ComboBox.Count(), trip.driveEntry);
     EXPECT_NE(form.CurDrive, nullptr);
     // The image read in place chose the method it was made for.
-    EXPECT_EQ(form.ImageSize, tools::kSampleImageSize);
+    EXPECT_EQ(form.ImageSize, sampledata::kSampleImageSize);
     EXPECT_EQ(form.CriticalMethod, trip.method == SampleMethod::Critical ? 1 : 0);
     EXPECT_EQ(form.ProfileMethod, trip.method == SampleMethod::Profile ? 1 : 0);
 }

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/ModelDatabase.h"
+#include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 #include "ui/FileMask.h"
 
-namespace fwpak::tools {
+namespace fwpak::sampledata {
 namespace {
 
 bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
@@ -70,4 +70,4 @@ TEST(SampleData, WritesIntoANewDirectoryOrSaysWhyNot) {
 }
 
 }  // namespace
-}  // namespace fwpak::tools
+}  // namespace fwpak::sampledata

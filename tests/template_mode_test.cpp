@@ -8,10 +8,10 @@
 
 #include "app/Main.h"
 #include "app/ModelDatabase.h"
+#include "sampledata/SampleData.h"
 #include "support/FormFixture.h"
 #include "support/Packages.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
         Touch(name);
     }
     std::filesystem::create_directory(dir / "A1DIR.BIN");  // not a file: never listed
-    auto& form = Start(tools::SampleDatabaseText());
+    auto& form = Start(sampledata::SampleDatabaseText());
 
     EXPECT_TRUE(window.backend.shown.empty());
     EXPECT_FALSE(window.application.QuitRequested());

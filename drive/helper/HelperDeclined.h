@@ -14,8 +14,8 @@ class HelperDeclinedTransport : public ForwardingTransport {
   public:
     using ForwardingTransport::ForwardingTransport;
 
-    std::string RightsHint() const override {
-        const std::string inner = Inner().RightsHint();
+    std::string WriteRightsHint() const override {
+        const std::string inner = Inner().WriteRightsHint();
         return inner.empty() ? kHelperDeclinedHint : inner + "\n" + kHelperDeclinedHint;
     }
 };

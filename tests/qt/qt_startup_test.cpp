@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "app/Texts.h"
 #include "support/Packages.h"
 #include "support/QtWindowHarness.h"
 #include "ui/FlashFormLayout.h"

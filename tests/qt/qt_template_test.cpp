@@ -14,9 +14,9 @@
 #include "app/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/QtWindowHarness.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::test {
 namespace {
@@ -28,7 +28,7 @@ class TemplateWorkspace {
     TemplateWorkspace() {
         std::filesystem::copy_file(FWPAK_TEMPLATE_EXECUTABLE, ProgramPath());
         std::string error;
-        if (!tools::WriteSampleData(dir.Path(), error)) ADD_FAILURE() << error;
+        if (!sampledata::WriteSampleData(dir.Path(), error)) ADD_FAILURE() << error;
         run.platform.executablePath = ProgramPath();
         run.platform.currentDirectory = dir.Path();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "package/PackageLayout.h"
 #include "support/Packages.h"
 

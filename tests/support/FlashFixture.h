@@ -51,10 +51,12 @@ class RealLookingTransport : public drive::Transport {
     std::string ErrorText(uint32_t code) const override { return machine_.ErrorText(code); }
     bool Simulated() const override { return false; }
     bool MayWriteToDrives() const override { return mayWrite; }
-    std::string RightsHint() const override { return rightsHint; }
+    std::string WriteRightsHint() const override { return rightsHint; }
 
     bool mayWrite = true;
-    std::string rightsHint;
+    // What the Linux transport suggests.
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
 
   private:
     sim::SimMachine& machine_;
@@ -68,7 +70,9 @@ struct FlashSetup {
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
-    std::string rightsHint;  // what the transport advises when it may not write
+    // What the transport advises when it may not write (the Linux transport's text).
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
     // When set, the program reaches the machine through the transport this makes of it.
     std::function<std::unique_ptr<drive::Transport>(drive::Transport& machine)> through;
     // When set, the window reads only this many bytes of the region.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
 #include "platform/test/FakePlatform.h"
 #include "support/Packages.h"

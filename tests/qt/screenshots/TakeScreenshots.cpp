@@ -16,9 +16,9 @@
 #include "app/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/QtWindowHarness.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::test {
 namespace {
@@ -59,7 +59,7 @@ void TakeAll() {
     const auto program = dir / "Fwpak";
     std::filesystem::copy_file(FWPAK_TEMPLATE_EXECUTABLE, program);
     std::string error;
-    if (!tools::WriteSampleData(dir.Path(), error)) {
+    if (!sampledata::WriteSampleData(dir.Path(), error)) {
         std::cerr << error << "\n";
         ++failures;
         return;

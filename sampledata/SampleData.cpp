@@ -1,10 +1,10 @@
-#include "tools/SampleData.h"
+#include "sampledata/SampleData.h"
 
 #include <algorithm>
 #include <fstream>
 #include <system_error>
 
-namespace fwpak::tools {
+namespace fwpak::sampledata {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool WriteSampleData(const std::filesystem::path& directory, std::string& error)
     return true;
 }
 
-}  // namespace fwpak::tools
+}  // namespace fwpak::sampledata

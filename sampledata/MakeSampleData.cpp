@@ -2,7 +2,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/SampleData.h"
+#include "sampledata/SampleData.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!fwpak::tools::WriteSampleData(argv[1], error)) {
+    if (!fwpak::sampledata::WriteSampleData(argv[1], error)) {
         std::cerr << "fwpak-sample-data: " << error << "\n";
         return 1;
     }

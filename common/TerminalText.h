@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace fwpak::ui {
+namespace fwpak::text {
 
 inline std::string TerminalSafe(std::string_view text) {
     std::string safe(text);
@@ -18,4 +18,4 @@ inline std::string TerminalSafe(std::string_view text) {
     return safe;
 }
 
-}  // namespace fwpak::ui
+}  // namespace fwpak::text

@@ -1,9 +1,10 @@
-// Stands in for the native transport on platforms that have none yet: a machine without drives.
-#include "drive/NativeTransport.h"
+// The transport of a machine without drives: every scan finds nothing. It stands in for the
+// native transport on systems whose own transport is still to come.
+#pragma once
+
+#include "drive/Transport.h"
 
 namespace fwpak::drive {
-
-namespace {
 
 class NoDriveTransport : public Transport {
   public:
@@ -13,11 +14,5 @@ class NoDriveTransport : public Transport {
     OpenOutcome Open(const DeviceAddress&) override { return {nullptr, 2}; }
     std::string ErrorText(uint32_t) const override { return {}; }
 };
-
-}  // namespace
-
-std::unique_ptr<Transport> MakeNativeTransport() {
-    return std::make_unique<NoDriveTransport>();
-}
 
 }  // namespace fwpak::drive

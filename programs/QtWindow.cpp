@@ -1,7 +1,7 @@
 // The window programs on the desktop: a Qt application around the program.
 #include <QApplication>
 
-#include "app/Main.h"
+#include "app/Texts.h"
 #include "package/EmbeddedRegion.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/qt/QtBackend.h"

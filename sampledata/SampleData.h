@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fwpak::tools {
+namespace fwpak::sampledata {
 
 inline constexpr std::size_t kSampleImageSize = 524288;
 inline constexpr std::size_t kRevisionOffset = 0x40;  // where the simulated drive reads it
@@ -38,4 +38,4 @@ std::vector<uint8_t> MakeSampleImage(std::string_view revision, SampleMethod met
 // with `error` set when a file cannot be written.
 bool WriteSampleData(const std::filesystem::path& directory, std::string& error);
 
-}  // namespace fwpak::tools
+}  // namespace fwpak::sampledata
