@@ -14,6 +14,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
   qemu-system-x86 busybox-static cpio
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
 )
 
 as_root() {
@@ -70,6 +71,8 @@ case "${1:-}" in
     timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
+    # The Windows drive transports, cross-built, under Wine.
+    timed "windows transports under wine" bash tests/windows/run-transport-tests.sh
     printf '%s\n' "${TIMES[@]}"
     ;;
   *)
