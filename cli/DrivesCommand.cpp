@@ -24,7 +24,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
             ReportError(context, machine.error);
             return kExitBadInput;
         }
-        transport = std::make_unique<sim::SimMachine>(std::move(machine.drives));
+        transport = std::make_unique<drive::sim::SimMachine>(std::move(machine.drives));
     } else {
         transport = context.makeNativeTransport();
     }

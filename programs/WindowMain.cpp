@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
     const auto platform = fwpak::platform::MakeNativePlatform();
 #if FWPAK_PROGRAM_SIM
-    auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
+    auto transport =
+        std::make_unique<fwpak::drive::sim::SimMachine>(fwpak::drive::sim::DemoMachineDrives());
 #else
     auto transport = fwpak::drive::MakeNativeTransport();
 #endif
