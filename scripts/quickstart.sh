@@ -65,6 +65,10 @@ case "${1:-}" in
     # UndefinedBehaviorSanitizer, warnings as errors.
     timed "clang-asan build" build clang-asan
     timed "clang-asan tests" ctest --preset clang-asan
+    # The fuzz targets, 20 seconds each; any finding fails the run.
+    cmake --preset fuzz >/dev/null
+    timed "fuzz build" cmake --build --preset fuzz --target fwpak_fuzzers
+    timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
     # The Windows drive transports, cross-built, under Wine.

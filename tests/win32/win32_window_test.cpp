@@ -37,7 +37,7 @@ const std::vector<std::string> kEligibleLines{"0-0-0 D: NORDA   CDW-4816        
 std::vector<uint8_t> ImageInstalling(const std::string& revision) {
     std::vector<uint8_t> image(524288);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
-    std::copy(revision.begin(), revision.end(), image.begin() + sim::kImageRevisionOffset);
+    std::copy(revision.begin(), revision.end(), image.begin() + drive::sim::kImageRevisionOffset);
     return image;
 }
 
@@ -51,7 +51,7 @@ bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string
     return true;
 }
 
-std::size_t CommandsSent(sim::SimMachine& machine) {
+std::size_t CommandsSent(drive::sim::SimMachine& machine) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) count += machine.Drive(i).Log().size();
     return count;
@@ -289,7 +289,7 @@ TEST(Win32Window, FlashOnTheDemoMachineEndsWithFlashCompleted) {
 // and ask whether the session may end; another program asks the window whether it answers.
 class MeddlingMachine : public drive::ForwardingTransport {
   public:
-    MeddlingMachine(sim::SimMachine& machine, Win32WindowRun& run)
+    MeddlingMachine(drive::sim::SimMachine& machine, Win32WindowRun& run)
         : ForwardingTransport(machine), run_(run) {}
     ~MeddlingMachine() override {
         if (asker_.joinable()) asker_.join();
@@ -405,7 +405,7 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
 // window: it can only have one while the burn is out if the window answers during a command.
 class BurnAwaitsAnAnswer : public drive::ForwardingTransport {
   public:
-    BurnAwaitsAnAnswer(sim::SimMachine& machine, Win32WindowRun& run)
+    BurnAwaitsAnAnswer(drive::sim::SimMachine& machine, Win32WindowRun& run)
         : ForwardingTransport(machine), run_(run) {}
 
     drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
@@ -490,9 +490,9 @@ TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
 }
 
 // The demonstration machine, whose drives throw when they receive a WRITE BUFFER.
-class ThrowingOnWrite : public sim::SimMachine {
+class ThrowingOnWrite : public drive::sim::SimMachine {
   public:
-    ThrowingOnWrite() : SimMachine(sim::DemoMachineDrives()) {}
+    ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
     drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
         auto opened = SimMachine::Open(address);
         if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));

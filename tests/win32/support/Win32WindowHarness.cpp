@@ -82,9 +82,9 @@ class HarnessLoop : public ui::MessageLoop {
 
 }  // namespace
 
-Win32WindowRun::Win32WindowRun() : Win32WindowRun(sim::DemoMachineDrives()) {}
+Win32WindowRun::Win32WindowRun() : Win32WindowRun(drive::sim::DemoMachineDrives()) {}
 
-Win32WindowRun::Win32WindowRun(std::vector<sim::SimDriveConfig> drives)
+Win32WindowRun::Win32WindowRun(std::vector<drive::sim::SimDriveConfig> drives)
     : machine(std::move(drives)) {
     backend.SetBoxObserver([this](const ui::win32::Win32Backend::BoxRequest& box) {
         boxes.push_back(

@@ -29,7 +29,7 @@ struct SeenBox {
 class Win32WindowRun {
   public:
     Win32WindowRun();
-    explicit Win32WindowRun(std::vector<sim::SimDriveConfig> drives);
+    explicit Win32WindowRun(std::vector<drive::sim::SimDriveConfig> drives);
     ~Win32WindowRun();
 
     // Yes/No boxes are answered from this script, and No once it is used up (the safe answer);
@@ -48,7 +48,7 @@ class Win32WindowRun {
     HWND Handle(const std::string& name) { return backend.Form().Handle(name); }
     HWND Window() { return backend.Form().Window(); }
 
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     platform::FakePlatform platform;
     ui::win32::Win32Backend backend{app::ApplicationTitle};
     std::vector<SeenBox> boxes;
