@@ -108,12 +108,8 @@ int RunDemo(const CliContext& context) {
     const fs::path templatePath = TemplateProgram(context);
     context.out << "Template: " << templatePath.string() << "\n";
     context.out << "Building " << kDemoImage << "  Please wait... \n" << std::flush;
-    app::flasherfile::FlasherBuildRequest request;
-    request.templatePath = templatePath;
-    request.keyWord = context.keyWord;
-    request.model = app::flasherfile::NormalisedForPackage(model);
-    request.imagePath = directory / kDemoImage;
-    request.outputDirectory = directory;
+    const app::flasherfile::FlasherBuildRequest request = app::flasherfile::MakeBuildRequest(
+        templatePath, context.keyWord, model, directory / kDemoImage, directory);
     const app::flasherfile::FlasherBuildOutcome built =
         app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!built.complete) {
