@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "drive/sim/ImageRevision.h"
+
 namespace fwpak::sampledata {
 
 namespace {
@@ -65,9 +67,9 @@ std::vector<uint8_t> MakeSampleImage(std::string_view revision, SampleMethod met
     for (std::size_t i = 0; i < image.size(); ++i) {
         image[i] = static_cast<uint8_t>((i & 0xFF) ^ ((i >> 8) & 0xFF) ^ 0x5A);
     }
-    std::fill_n(image.begin(), kRevisionOffset, uint8_t{0});
+    std::fill_n(image.begin(), drive::sim::kImageRevisionOffset, uint8_t{0});
     Put(image, 0, kSampleBanner);
-    Put(image, kRevisionOffset, revision.substr(0, 4));
+    Put(image, drive::sim::kImageRevisionOffset, revision.substr(0, 4));
     for (const auto offset : kMarkerOffsets) {
         image[offset] = 0;
         image[offset + 1] = 0;

@@ -1,7 +1,8 @@
 // The sample data of the demo and the tests: the example model database (two models) and one
 // synthetic image per flashing method, each 524,288 bytes. The images are plainly not firmware:
 // a readable banner at the start, a counting pattern elsewhere, the revision they install
-// (their name's first four characters) at offset 0x40 and the bytes that choose the method.
+// (their name's first four characters) where the simulated drive reads it
+// (drive/sim/ImageRevision.h) and the bytes that choose the method.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 namespace fwpak::sampledata {
 
 inline constexpr std::size_t kSampleImageSize = 524288;
-inline constexpr std::size_t kRevisionOffset = 0x40;  // where the simulated drive reads it
 inline constexpr const char* kSampleBanner = "FWPAK SYNTHETIC TEST IMAGE - NOT FIRMWARE";
 inline constexpr const char* kSampleDatabaseName = "Fwpak.INI";
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/flasherfile/ModelDatabase.h"
+#include "drive/sim/ImageRevision.h"
 #include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
 #include "ui/FileMask.h"
@@ -33,8 +34,8 @@ TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
         ASSERT_EQ(image.size(), kSampleImageSize);
         EXPECT_EQ(image, MakeSampleImage(std::string(sample.fileName).substr(0, 4), sample.method));
         EXPECT_EQ(std::string(image.begin(), image.begin() + 41), kSampleBanner);
-        EXPECT_EQ(std::string(image.begin() + kRevisionOffset, image.begin() + kRevisionOffset + 4),
-                  std::string(sample.fileName).substr(0, 4));
+        const auto revision = image.begin() + drive::sim::kImageRevisionOffset;
+        EXPECT_EQ(std::string(revision, revision + 4), std::string(sample.fileName).substr(0, 4));
         EXPECT_TRUE(ui::MatchesMask(
             sample.fileName, database.models[static_cast<std::size_t>(sample.model)].binMask));
 
