@@ -9,6 +9,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
+#include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
 #include "cli/PackageFile.h"
 #include "cli/RecordingTransport.h"
@@ -65,6 +66,7 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
     }
 
     std::unique_ptr<drive::Transport> machine;
+    std::unique_ptr<MachineDrives> machineDrives;
     std::unique_ptr<drive::Transport> oneDevice;
     drive::Transport* transport = nullptr;
     if (!options.simPath.empty()) {
@@ -76,8 +78,16 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
         machine = std::make_unique<sim::SimMachine>(std::move(description.drives));
         transport = machine.get();
     } else {
-        machine = context.makeNativeTransport();
-        oneDevice = std::make_unique<SingleDeviceTransport>(*machine, options.device);
+        // Flashing needs the rights: on a terminal (where pkexec can ask) the helper is started
+        // unasked when the process lacks them.
+        machineDrives =
+            std::make_unique<MachineDrives>(context, options.elevation, context.stdinIsTerminal);
+        if (!machineDrives->Error().empty()) {
+            ReportError(context, machineDrives->Error());
+            return kExitFailed;
+        }
+        oneDevice =
+            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options.device);
         transport = oneDevice.get();
     }
 

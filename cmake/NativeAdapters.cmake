@@ -19,8 +19,8 @@ if(LINUX)
                                         PRIVATE fwpak_warnings)
   target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_qt)
 elseif(WIN32)
-  # The Windows adapters. Until drive/windows/ arrives, the transport finds no drive.
-  target_link_libraries(fwpak_native_transport INTERFACE fwpak_no_drive_transport)
+  # The Windows adapters: pass-through or ASPI by platform id (drive/windows/).
+  target_link_libraries(fwpak_native_transport INTERFACE fwpak_drive_windows)
   # Hook for the Windows platform: platform/windows/ defines fwpak_platform_windows
   # (MakeNativePlatform for Windows); add_subdirectory(platform/windows) and link it here.
   # Hook for the Windows window: ui/win32/ with its program wiring in programs/; link it here.

@@ -14,6 +14,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
   qemu-system-x86 busybox-static cpio
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
 )
 
 as_root() {
@@ -64,8 +65,14 @@ case "${1:-}" in
     # UndefinedBehaviorSanitizer, warnings as errors.
     timed "clang-asan build" build clang-asan
     timed "clang-asan tests" ctest --preset clang-asan
+    # The fuzz targets, 20 seconds each; any finding fails the run.
+    cmake --preset fuzz >/dev/null
+    timed "fuzz build" cmake --build --preset fuzz --target fwpak_fuzzers
+    timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
+    # The Windows drive transports, cross-built, under Wine.
+    timed "windows transports under wine" bash tests/windows/run-transport-tests.sh
     printf '%s\n' "${TIMES[@]}"
     ;;
   *)

@@ -37,18 +37,6 @@ FlashSetup SetupFor(FlashMethod method, uint32_t imageSize) {
     return setup;
 }
 
-// Everything a successful run of `method` sends, for an image of `imageSize` bytes.
-std::vector<Sent> CompleteRun(FlashMethod method, uint32_t imageSize, uint8_t burn = 0x80) {
-    FlashScript script;
-    script.Quiet();
-    if (method == FlashMethod::Profile) script.ReadFlashId().WriteProfile(0, 1004);
-    if (method == FlashMethod::Critical) script.ReadFlashId().WriteProfile(0x80000, 1284);
-    script.WriteImage(imageSize);
-    if (method == FlashMethod::Critical) script.EntryCritical().ReadProfile(1284);
-    script.ReadImage(imageSize).Burn(burn).Inquiry();
-    return script.Commands();
-}
-
 std::vector<std::string> PhasesOf(FlashMethod method) {
     std::vector<std::string> phases;
     if (method != FlashMethod::Plain) phases.push_back(kProfilePhase);
@@ -273,6 +261,8 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
     };
     FlashSetup noRights = SetupFor(FlashMethod::Plain, 16384);
     noRights.mayWrite = false;
+    FlashSetup noRightsNoHint = noRights;
+    noRightsNoHint.rightsHint.clear();
     FlashSetup empty = SetupFor(FlashMethod::Plain, 0);
     FlashSetup cut = SetupFor(FlashMethod::Plain, 40000);
     cut.regionLength = package::kHeaderSize + 1000;
@@ -280,6 +270,8 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
         {"no rights", noRights,
          "Flashing a drive needs administrator rights.\nRun this program as root (or with the "
          "CAP_SYS_RAWIO capability) and try again."},
+        {"no rights, no hint from the transport", noRightsNoHint,
+         "Flashing a drive needs administrator rights."},
         {"empty image", empty, app::DamagedImage},
         {"image beyond the region", cut, app::DamagedImage},
     };

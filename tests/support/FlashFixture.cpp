@@ -59,7 +59,12 @@ FlashFixture::FlashFixture(FlashSetup setup) : image(std::move(setup.image)) {
     if (setup.realLooking || !setup.mayWrite) {
         realLooking = std::make_unique<RealLookingTransport>(machine);
         realLooking->mayWrite = setup.mayWrite;
+        realLooking->rightsHint = setup.rightsHint;
         transport = realLooking.get();
+    }
+    if (setup.through) {
+        through = setup.through(*transport);
+        transport = through.get();
     }
     std::span<const uint8_t> view(region);
     if (setup.regionLength) view = view.first(std::min(*setup.regionLength, region.size()));

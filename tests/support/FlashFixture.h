@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,11 @@ struct FlashSetup {
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
+    // What the transport advises when it may not write (the Linux transport's text).
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+    // When set, the program reaches the machine through the transport this makes of it.
+    std::function<std::unique_ptr<drive::Transport>(drive::Transport& machine)> through;
     // When set, the window reads only this many bytes of the region.
     std::optional<std::size_t> regionLength;
 };
@@ -96,6 +102,7 @@ class FlashFixture {
     ui::Application application{backend};
     platform::FakePlatform platform;
     std::unique_ptr<RealLookingTransport> realLooking;
+    std::unique_ptr<drive::Transport> through;
     std::vector<uint8_t> region;
     std::unique_ptr<app::TFlashForm> form;
 };
