@@ -18,12 +18,15 @@ match the package, writes the image to the drive, reads it back, compares,
 and tells the drive to burn it.
 
 This package holds the window programs (Fwpak, Fwpak2), the command line
-fwpak-cli, and a demonstration on simulated drives (Fwpak-sim, fwpak-demo)
-with sample data.")
+fwpak-cli, the drive helper that lets them flash as an ordinary user after
+authenticating (through pkexec), and a demonstration on simulated drives
+(Fwpak-sim, fwpak-demo) with sample data.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window programs and fwpak-cli start the drive helper through pkexec, when it is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 

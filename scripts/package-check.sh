@@ -79,6 +79,18 @@ HOME=$home QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$home timeout 5 "$usr/bin/f
 [ "$status" = 124 ] || fail "fwpak-demo ended with $status instead of showing its window"
 [ -f "$home/Fwpak-demo/A1B3.BIN" ] || fail "fwpak-demo did not copy the sample images"
 
+echo "== the drive helper and its polkit action"
+helper=$usr/libexec/fwpak-drive-helper
+[ -x "$helper" ] || fail "no usr/libexec/fwpak-drive-helper"
+[ -f "$usr/share/man/man8/fwpak-drive-helper.8.gz" ] || fail "no man page for fwpak-drive-helper"
+policy=$usr/share/polkit-1/actions/org.fwpak.drive-helper.policy
+# pkexec starts the helper only at the path the action names; the programs start it there.
+grep -qF '<annotate key="org.freedesktop.policykit.exec.path">/usr/libexec/fwpak-drive-helper</annotate>' \
+  "$policy" || fail "the polkit action does not name /usr/libexec/fwpak-drive-helper"
+for program in "$usr/bin/Fwpak" "$usr/bin/fwpak-cli"; do
+  grep -qaF /usr/libexec/fwpak-drive-helper "$program" || fail "${program#"$root"} looks elsewhere for the helper"
+done
+
 echo "== desktop entry"
 entry=$usr/share/applications/fwpak-demo.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"

@@ -11,7 +11,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for page in "$man_dir"/*.1; do
+for page in "$man_dir"/*.[18]; do
   warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   grep -q '^\.SH NAME' "$page" || fail "$(basename "$page"): no NAME section"
