@@ -9,18 +9,18 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/FlasherBuild.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
-#include "cli/PackageFile.h"
 #include "cli/ScratchDirectory.h"
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/PackageFile.h"
 #include "sampledata/SampleData.h"
 
 namespace fwpak::cli {
@@ -58,9 +58,10 @@ const char* MethodOf(sampledata::SampleMethod method) {
     return "plain download";
 }
 
-std::size_t DriveIndexOf(const sim::SimMachine& machine, const std::string& devicePath) {
+std::size_t DriveIndexOf(const drive::sim::SimMachine& machine, const std::string& devicePath) {
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
-        if (machine.DevicePath({sim::SimMachine::LetterOf(i), 0, 0, 0}) == devicePath) return i;
+        if (machine.DevicePath({drive::sim::SimMachine::LetterOf(i), 0, 0, 0}) == devicePath)
+            return i;
     }
     return machine.DriveCount();
 }
@@ -105,16 +106,17 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
 
     Phase(context, 2, "Model database");
-    const app::ModelDatabase database =
-        app::ReadModelDatabase(directory / sampledata::kSampleDatabaseName);
+    const app::flasherfile::ModelDatabase database =
+        app::flasherfile::ReadModelDatabase(directory / sampledata::kSampleDatabaseName);
     if (!database.Ok() || database.models.size() <= static_cast<std::size_t>(kDemoModel)) {
         ReportError(context, database.error);
         return kExitFailed;
     }
     for (std::size_t i = 0; i < database.models.size(); ++i) {
-        context.out << "    " << i << "  " << app::DropDownEntry(database.models[i]) << "\n";
+        context.out << "    " << i << "  " << app::flasherfile::DropDownEntry(database.models[i])
+                    << "\n";
     }
-    const app::ModelEntry& model = database.models[kDemoModel];
+    const app::flasherfile::ModelEntry& model = database.models[kDemoModel];
     context.out << "Chosen: model " << kDemoModel << " (" << model.model << "), image "
                 << kDemoImage << "\n";
 
@@ -122,18 +124,19 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     const fs::path templatePath = TemplateProgram(context);
     context.out << "Template: " << templatePath.string() << "\n";
     context.out << "Building " << kDemoImage << "  Please wait... \n" << std::flush;
-    app::FlasherBuildRequest request;
+    app::flasherfile::FlasherBuildRequest request;
     request.templatePath = templatePath;
     request.keyWord = context.keyWord;
-    request.model = app::NormalisedForPackage(model);
+    request.model = app::flasherfile::NormalisedForPackage(model);
     request.imagePath = directory / kDemoImage;
     request.outputDirectory = directory;
-    const app::FlasherBuildOutcome built = app::BuildFlasherFile(request, nullptr);
+    const app::flasherfile::FlasherBuildOutcome built =
+        app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!built.complete) {
         context.out << built.message << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << app::FlasherOutputName(kDemoImage) << " complete!\n";
+    context.out << "Build " << app::flasherfile::FlasherOutputName(kDemoImage) << " complete!\n";
 
     FileBytes flasherBytes = ReadFileBytes(built.outputPath);
     const FileBytes imageBytes = ReadFileBytes(request.imagePath);
@@ -141,18 +144,18 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
         ReportError(context, flasherBytes.Ok() ? imageBytes.error : flasherBytes.error);
         return kExitFailed;
     }
-    const PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
+    const package::PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
     if (!flasher.PackageComplete()) {
         ReportError(context, built.outputPath.string() + ": no complete package in it");
         return kExitFailed;
     }
 
     Phase(context, 4, "Flash a simulated drive");
-    sim::SimMachine machine(sim::DemoMachineDrives());
+    drive::sim::SimMachine machine(drive::sim::DemoMachineDrives());
     context.out << "The simulated machine:\n";
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
         const auto& config = machine.Drive(i).Config();
-        context.out << "    " << sim::SimMachine::LetterOf(i) << ": "
+        context.out << "    " << drive::sim::SimMachine::LetterOf(i) << ": "
                     << text::LeftAligned(config.vendor, 8) << text::LeftAligned(config.product, 16)
                     << config.revision << "\n";
     }
@@ -169,17 +172,17 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
         context.out << "The flash did not complete.\n";
         return flashed.exitCode == kExitDone ? kExitFailed : flashed.exitCode;
     }
-    const sim::SimDrive& drive = machine.Drive(index);
+    const drive::sim::SimDrive& drive = machine.Drive(index);
     const auto& image = imageBytes.bytes;
     const bool holdsImage = drive.FlashMemory().size() >= image.size() &&
                             std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
     if (!holdsImage) {
-        context.out << "Drive " << sim::SimMachine::LetterOf(index)
+        context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
                     << ": its flash memory does not hold " << kDemoImage << ".\n";
         return kExitFailed;
     }
-    context.out << "Drive " << sim::SimMachine::LetterOf(index) << ": its flash memory holds "
-                << kDemoImage << " byte for byte (" << image.size()
+    context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
+                << ": its flash memory holds " << kDemoImage << " byte for byte (" << image.size()
                 << " bytes); it now reports firmware " << drive.CurrentRevision() << ".\n";
     if (keep) {
         context.out << "\nKept in " << directory.string() << ": the sample data and the flasher "

@@ -27,7 +27,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
             ReportError(context, machine.error);
             return kExitBadInput;
         }
-        simulated = std::make_unique<sim::SimMachine>(std::move(machine.drives));
+        simulated = std::make_unique<drive::sim::SimMachine>(std::move(machine.drives));
         transport = simulated.get();
     } else {
         // Listing needs no rights to write: the helper only when asked for.

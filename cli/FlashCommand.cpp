@@ -11,11 +11,11 @@
 #include "cli/FlashSession.h"
 #include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
-#include "cli/PackageFile.h"
 #include "cli/RecordingTransport.h"
 #include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
 #include "drive/sim/SimMachine.h"
+#include "package/PackageFile.h"
 #include "package/PackageLayout.h"
 
 namespace fwpak::cli {
@@ -23,17 +23,17 @@ namespace fwpak::cli {
 namespace {
 
 // The flasher's package, or the reason why the file cannot be flashed.
-std::string RefusalOf(const PackageFile& file, const std::string& path) {
+std::string RefusalOf(const package::PackageFile& file, const std::string& path) {
     switch (file.Kind()) {
-        case FileKind::Image:
+        case package::FileKind::Image:
             return path +
                    ": not a flasher (no package region of this build in it); build one "
                    "with fwpak-cli build";
-        case FileKind::Template:
+        case package::FileKind::Template:
             return path +
                    ": a template holds no package; build a flasher from it with "
                    "fwpak-cli build";
-        case FileKind::Flasher:
+        case package::FileKind::Flasher:
             break;
     }
     if (!file.PackageComplete()) return path + ": the file ends inside the package";
@@ -59,7 +59,7 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
         ReportError(context, bytes.error);
         return kExitBadInput;
     }
-    const PackageFile flasher(std::move(bytes.bytes), context.keyWord);
+    const package::PackageFile flasher(std::move(bytes.bytes), context.keyWord);
     if (const std::string refusal = RefusalOf(flasher, options.flasher); !refusal.empty()) {
         ReportError(context, refusal);
         return kExitBadInput;
@@ -75,7 +75,7 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
             ReportError(context, description.error);
             return kExitBadInput;
         }
-        machine = std::make_unique<sim::SimMachine>(std::move(description.drives));
+        machine = std::make_unique<drive::sim::SimMachine>(std::move(description.drives));
         transport = machine.get();
     } else {
         // Flashing needs the rights: on a terminal (where pkexec can ask) the helper is started

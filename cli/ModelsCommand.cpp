@@ -5,7 +5,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -15,7 +15,8 @@
 namespace fwpak::cli {
 
 int RunModels(const CliContext& context, const ModelsOptions& options) {
-    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
+    const app::flasherfile::ModelDatabase database =
+        app::flasherfile::ReadModelDatabase(FullPath(options.database));
     if (!database.Ok()) {
         context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
@@ -24,13 +25,13 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < database.models.size(); ++i) {
         const auto& read = database.models[i];
-        const std::string entry = app::DropDownEntry(read);
+        const std::string entry = app::flasherfile::DropDownEntry(read);
         if (!options.json) {
             // The index is the one build --model takes.
             context.out << i << "  " << text::TerminalSafe(entry) << "\n";
             continue;
         }
-        const app::ModelEntry written = app::NormalisedForPackage(read);
+        const app::flasherfile::ModelEntry written = app::flasherfile::NormalisedForPackage(read);
         list.push_back({{"entry", entry},
                         {"model", written.model},
                         {"inquiry", written.inquiry},

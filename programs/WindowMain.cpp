@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
     const auto platform = fwpak::platform::MakeNativePlatform();
 #if FWPAK_PROGRAM_SIM
-    auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
+    auto transport =
+        std::make_unique<fwpak::drive::sim::SimMachine>(fwpak::drive::sim::DemoMachineDrives());
 #else
     auto native = fwpak::drive::MakeNativeTransport();
     // Without the rights to write to drives, the program asks once, at start-up, for the drive

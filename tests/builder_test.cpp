@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FlasherBuild.h"
-#include "app/FlasherWriter.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/FlasherWriter.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "sampledata/SampleData.h"
@@ -305,7 +305,7 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
 // The same build without a window, as the command line runs it; a write that cannot be
 // completed is reported, and the directory keeps no part of it.
 TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
-    class MakeTheNameADirectory : public FlasherBuildProgress {
+    class MakeTheNameADirectory : public flasherfile::FlasherBuildProgress {
       public:
         explicit MakeTheNameADirectory(std::filesystem::path target) : target_(std::move(target)) {}
         void Begin(std::size_t) override {}
@@ -320,20 +320,20 @@ TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
     };
     test::ScratchDirectory dir;
     test::WriteBytes(dir / "B5A2.BIN", BuildWorkspace::SampleImage("B5A2.BIN"));
-    const auto model = NormalisedForPackage(
+    const auto model = flasherfile::NormalisedForPackage(
         {"CDW-5224", "NORDA   CDW-5224", "---------", "B5*.BIN", "NORDA", "FLASH-ALL"});
     const auto key = BuildWorkspace::KeyWord();
-    FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model, dir / "B5A2.BIN",
-                                dir.Path()};
+    flasherfile::FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model,
+                                             dir / "B5A2.BIN", dir.Path()};
 
     MakeTheNameADirectory progress(dir / "B5A2.EXE");
-    const auto failed = BuildFlasherFile(request, &progress);
+    const auto failed = flasherfile::BuildFlasherFile(request, &progress);
     EXPECT_FALSE(failed.complete);
     EXPECT_EQ(failed.message, "Write B5A2.EXE Fail");
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"B5A2.BIN", "B5A2.EXE"}));
 
     std::filesystem::remove_all(dir / "B5A2.EXE");
-    const auto built = BuildFlasherFile(request, nullptr);
+    const auto built = flasherfile::BuildFlasherFile(request, nullptr);
     ASSERT_TRUE(built.complete) << built.message;
     EXPECT_EQ(built.outputPath, dir / "B5A2.EXE");
     EXPECT_EQ(built.imageSize, 524288u);

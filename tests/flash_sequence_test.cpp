@@ -71,7 +71,7 @@ std::vector<ProgressState> ProgressFromRangeSet(const ui::HeadlessBackend& backe
     return {first, backend.progress.end()};
 }
 
-bool FlashHolds(const sim::SimDrive& drive, std::span<const uint8_t> image) {
+bool FlashHolds(const drive::sim::SimDrive& drive, std::span<const uint8_t> image) {
     return std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
 }
 
@@ -351,7 +351,7 @@ TEST(FlashSequence, FailedRestartIsReportedAndTheProgramGoesOn) {
 
 TEST(FlashSequence, FailedBurnKeepsTheLongTimeoutAndTheOldEntry) {
     FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
-    setup.drive.faults = {{0x3B, 2, sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}};
+    setup.drive.faults = {{0x3B, 2, drive::sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}};
     FlashFixture fixture(setup);
     auto& form = fixture.Form();
     fixture.Click();
@@ -371,7 +371,7 @@ struct FailureOutcome {
 };
 
 // What a failure of `sent` must lead to, by the phase the command belongs to.
-FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
+FailureOutcome ExpectedOutcome(const Sent& sent, drive::sim::Fault::Kind kind,
                                const std::string& senseText) {
     const auto& cdb = sent.cdb;
     const uint8_t control = cdb[9];
@@ -390,7 +390,7 @@ FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
             if (control == 0x7F) return failed(kProfilePhase + ", Fail! ", "Write Profile> ");
             return failed(kImagePhase + ", Fail! ", "Write Buffer> ");
         case 0x3C:
-            if (kind == sim::Fault::Kind::CorruptByte) {
+            if (kind == drive::sim::Fault::Kind::CorruptByte) {
                 if (profileOffset) {
                     return {
                         false, kVerifyPhase + ", Valid Profile Fail!", {"Compared profile error!"}};
@@ -411,14 +411,14 @@ FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
 
 TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
     struct Injection {
-        sim::Fault::Kind kind;
+        drive::sim::Fault::Kind kind;
         const char* senseText;
     };
     const Injection injections[] = {
-        {sim::Fault::Kind::Sense, "03 0C 00. 02, 0000"},
-        {sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
-        {sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
-        {sim::Fault::Kind::CorruptByte, ""},
+        {drive::sim::Fault::Kind::Sense, "03 0C 00. 02, 0000"},
+        {drive::sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
+        {drive::sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
+        {drive::sim::Fault::Kind::CorruptByte, ""},
     };
     const uint32_t size = 2 * 16384 + 7232;
     for (FlashMethod method : {FlashMethod::Plain, FlashMethod::Profile, FlashMethod::Critical}) {
@@ -428,7 +428,7 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
             const uint8_t opcode = clean[i].cdb[0];
             const unsigned occurrence = ++occurrences[opcode];
             for (const Injection& injection : injections) {
-                const bool corrupt = injection.kind == sim::Fault::Kind::CorruptByte;
+                const bool corrupt = injection.kind == drive::sim::Fault::Kind::CorruptByte;
                 if (corrupt && opcode != 0x3C) continue;  // only read-back data can be damaged
                 SCOPED_TRACE(std::string(NameOf(method)) + ", command " + std::to_string(i) + ": " +
                              ::testing::PrintToString(clean[i]) + ", fault " +

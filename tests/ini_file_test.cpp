@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/IniFile.h"
+#include "app/flasherfile/IniFile.h"
 #include "support/ScratchDirectory.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 namespace {
 
 TEST(IniFile, ReadsValuesByThePrivateProfileRules) {
@@ -58,4 +58,4 @@ TEST(IniFile, LoadsOnlyAReadableFile) {
 }
 
 }  // namespace
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

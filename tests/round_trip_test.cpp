@@ -8,9 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
 #include "sampledata/SampleData.h"
 #include "support/BuildWorkspace.h"
@@ -46,10 +47,10 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
         space.Build();
         flasher = test::ReadBytes(space.dir / (Revision() + ".EXE"));
 
-        const auto keyWord = FindKeyWord(flasher, test::BuildWorkspace::KeyWord());
+        const auto keyWord = package::FindKeyWord(flasher, test::BuildWorkspace::KeyWord());
         if (!keyWord) throw std::runtime_error("no key-word in the written flasher");
         const auto regionEnd = std::min(flasher.size(), *keyWord + package::kRegionSize);
-        for (auto& drive : sim::DemoMachineDrives()) run.machine.Add(drive);
+        for (auto& drive : drive::sim::DemoMachineDrives()) run.machine.Add(drive);
         run.backend.AnswerYes();  // the warning
         return run.Start({flasher.begin() + static_cast<long>(*keyWord),
                           flasher.begin() + static_cast<long>(regionEnd)});

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
 #include "ui/FileMask.h"
@@ -20,11 +20,11 @@ bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
 
 TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
     const std::filesystem::path dir = FWPAK_SAMPLE_DIR;
-    const auto database = app::ReadModelDatabase(dir / "Fwpak.INI");
+    const auto database = app::flasherfile::ReadModelDatabase(dir / "Fwpak.INI");
     ASSERT_TRUE(database.Ok()) << database.error;
     ASSERT_EQ(database.models.size(), 2u);
-    EXPECT_EQ(app::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");
-    EXPECT_EQ(app::DropDownEntry(database.models[1]), "--------- NORDA   CDW-5224");
+    EXPECT_EQ(app::flasherfile::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");
+    EXPECT_EQ(app::flasherfile::DropDownEntry(database.models[1]), "--------- NORDA   CDW-5224");
 
     int methods[3] = {};
     for (const auto& sample : SampleImages()) {

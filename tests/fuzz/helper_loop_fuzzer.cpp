@@ -44,11 +44,11 @@ class Program : public Channel {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    fwpak::sim::SimDriveConfig drive;
+    fwpak::drive::sim::SimDriveConfig drive;
     drive.vendor = "NORDA";
     drive.product = "DVD-ROM KRV-204";
     drive.revision = "A120";
-    fwpak::sim::SimMachine machine;
+    fwpak::drive::sim::SimMachine machine;
     machine.Add(drive);
 
     Program program(std::span<const uint8_t>(data, size));

@@ -11,8 +11,9 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
 #include "sampledata/SampleData.h"
 #include "support/QtWindowHarness.h"
@@ -45,7 +46,7 @@ std::string Title(QWidget& window) {
 // The package region of a written flasher, found by its key-word.
 std::vector<uint8_t> RegionOf(const std::vector<uint8_t>& flasher) {
     const auto keyWord = package::EmbeddedRegion().first(package::kKeyWordSize);
-    const auto at = app::FindKeyWord(flasher, keyWord);
+    const auto at = package::FindKeyWord(flasher, keyWord);
     if (!at) return {};
     const auto end = flasher.begin() + static_cast<std::ptrdiff_t>(
                                            std::min(flasher.size(), *at + package::kRegionSize));

@@ -20,8 +20,8 @@ void Put(std::vector<uint8_t>& image, std::size_t offset, std::string_view bytes
 
 }  // namespace
 
-sim::SimDriveConfig SampleDrive() {
-    sim::SimDriveConfig drive;
+drive::sim::SimDriveConfig SampleDrive() {
+    drive::sim::SimDriveConfig drive;
     drive.vendor = kSampleVendor;
     drive.product = kSampleProduct;
     drive.revision = kSampleRevision;
@@ -41,7 +41,7 @@ std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
         byte = static_cast<uint8_t>(state >> 24);
     }
     for (uint32_t place : kMarkerPlaces) Put(image, place, std::string_view("\0\0", 2));
-    Put(image, sim::kImageRevisionOffset, revision);
+    Put(image, drive::sim::kImageRevisionOffset, revision);
     if (method == app::FlashMethod::Profile) {
         Put(image, 0x4000, "\x05\x80");
         Put(image, 0x4010, "DVD-ROM KRV-204");

@@ -29,7 +29,7 @@ inline constexpr const char* kSampleProduct = "DVD-ROM KRV-204";
 inline constexpr const char* kSampleRevision = "A120";
 inline constexpr const char* kSampleNewRevision = "A130";
 
-sim::SimDriveConfig SampleDrive();
+drive::sim::SimDriveConfig SampleDrive();
 package::HeaderFields SampleFields();
 
 // An image of `size` bytes of varied content that carries `revision` where the simulated drive
@@ -41,7 +41,7 @@ std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
 // Delegates to a simulated machine but looks like a real one to the program.
 class RealLookingTransport : public drive::Transport {
   public:
-    explicit RealLookingTransport(sim::SimMachine& machine) : machine_(machine) {}
+    explicit RealLookingTransport(drive::sim::SimMachine& machine) : machine_(machine) {}
     bool PassThrough() const override { return machine_.PassThrough(); }
     std::vector<drive::DeviceAddress> Scan() override { return machine_.Scan(); }
     std::string DevicePath(const drive::DeviceAddress& a) const override {
@@ -59,14 +59,14 @@ class RealLookingTransport : public drive::Transport {
         "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
 
   private:
-    sim::SimMachine& machine_;
+    drive::sim::SimMachine& machine_;
 };
 
 struct FlashSetup {
     std::vector<uint8_t> image = SampleImage(3 * 16384, app::FlashMethod::Plain);
-    sim::SimDriveConfig drive = SampleDrive();
-    std::vector<sim::SimDriveConfig> otherDrives;   // found after `drive`
-    package::HeaderFields fields = SampleFields();  // imageSize is taken from the image
+    drive::sim::SimDriveConfig drive = SampleDrive();
+    std::vector<drive::sim::SimDriveConfig> otherDrives;  // found after `drive`
+    package::HeaderFields fields = SampleFields();        // imageSize is taken from the image
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
@@ -83,7 +83,7 @@ class FlashFixture {
   public:
     explicit FlashFixture(FlashSetup setup = {});
 
-    sim::SimDrive& Drive() { return machine.Drive(0); }
+    drive::sim::SimDrive& Drive() { return machine.Drive(0); }
     app::TFlashForm& Form() { return *form; }
     std::span<const uint8_t> Image() const { return image; }
 
@@ -97,7 +97,7 @@ class FlashFixture {
     std::vector<std::string> Messages() const;
 
     std::vector<uint8_t> image;
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     ui::HeadlessBackend backend;
     ui::Application application{backend};
     platform::FakePlatform platform;

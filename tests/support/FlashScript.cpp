@@ -37,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Sent& sent) {
     return out;
 }
 
-std::vector<Sent> SentTo(const sim::SimDrive& drive) {
+std::vector<Sent> SentTo(const drive::sim::SimDrive& drive) {
     std::vector<Sent> sent;
     for (const auto& logged : drive.Log()) {
         sent.push_back({logged.cdb, logged.direction, logged.length, logged.timeoutSeconds});

@@ -21,7 +21,7 @@ struct Sent {
 };
 std::ostream& operator<<(std::ostream& out, const Sent& sent);
 
-std::vector<Sent> SentTo(const sim::SimDrive& drive);
+std::vector<Sent> SentTo(const drive::sim::SimDrive& drive);
 
 class FlashScript {
   public:

@@ -15,10 +15,10 @@
 namespace fwpak::test {
 
 // A drive of the machine: vendor, product and revision.
-sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision);
+drive::sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision);
 
 struct FormFixture {
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     ui::HeadlessBackend backend;
     platform::FakePlatform platform;
     ui::Application application{backend};

@@ -73,7 +73,7 @@ std::string SimPassThroughSystem::LogicalDriveStrings() {
     std::string list;
     for (const auto& root : otherRoots) list += root + '\0';
     for (std::size_t i = 0; i < machine_.DriveCount(); ++i) {
-        list += std::string(1, sim::SimMachine::LetterOf(i)) + ":\\" + '\0';
+        list += std::string(1, drive::sim::SimMachine::LetterOf(i)) + ":\\" + '\0';
     }
     return list;
 }

@@ -14,7 +14,7 @@ namespace fwpak::test {
 
 class SimPassThroughSystem : public drive::windows::PassThroughSystem {
   public:
-    explicit SimPassThroughSystem(sim::SimMachine& machine) : machine_(machine) {}
+    explicit SimPassThroughSystem(drive::sim::SimMachine& machine) : machine_(machine) {}
 
     drive::windows::SystemOpen OpenDevice(const std::string& path, uint32_t access,
                                           uint32_t shareMode) override;
@@ -36,7 +36,7 @@ class SimPassThroughSystem : public drive::windows::PassThroughSystem {
     std::vector<std::string> otherRoots{"A:\\", "C:\\"};
 
   private:
-    sim::SimMachine& machine_;
+    drive::sim::SimMachine& machine_;
     std::map<drive::windows::SystemHandle, std::size_t> open_;  // handle -> drive index
     drive::windows::SystemHandle next_ = 0x100;
 };

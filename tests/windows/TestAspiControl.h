@@ -19,7 +19,7 @@ struct ReceivedRequest {
 
 struct TestAspiControl {
     // The drive at `haId`/`target`; null where there is none.
-    sim::SimDrive* (*drive)(uint8_t haId, uint8_t target);
+    drive::sim::SimDrive* (*drive)(uint8_t haId, uint8_t target);
     // The next request with this operation code stays pending: an abort request for it is
     // acknowledged but the request ends only at releaseHeld.
     void (*holdNext)(uint8_t opcode);

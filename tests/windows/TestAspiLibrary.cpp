@@ -20,9 +20,9 @@ namespace {
 
 constexpr DWORD kCompletionDelayMs = 1;
 
-fwpak::sim::SimDriveConfig Config(const char* vendor, const char* product, const char* revision,
+fwpak::drive::sim::SimDriveConfig Config(const char* vendor, const char* product, const char* revision,
                                   std::array<uint8_t, 4> flashId) {
-    fwpak::sim::SimDriveConfig config;
+    fwpak::drive::sim::SimDriveConfig config;
     config.vendor = vendor;
     config.product = product;
     config.revision = revision;
@@ -40,13 +40,13 @@ struct Library {
     int holdOpcode = -1;
     std::vector<fwpak::test::ReceivedRequest> received;
     std::vector<const void*> aborted;
-    fwpak::sim::SimDrive sampleDrive{Config("NORDA", "CDW-4816", "A150", {0x37, 0x8C, 0x00, 0x01})};
-    fwpak::sim::SimDrive otherDevice{Config("OTHERCO", "DVD-RW 9000", "1.00", {0xFF, 0xFF, 0, 0})};
+    fwpak::drive::sim::SimDrive sampleDrive{Config("NORDA", "CDW-4816", "A150", {0x37, 0x8C, 0x00, 0x01})};
+    fwpak::drive::sim::SimDrive otherDevice{Config("OTHERCO", "DVD-RW 9000", "1.00", {0xFF, 0xFF, 0, 0})};
     bool workerStarted = false;
 
     Library() { InitializeCriticalSection(&lock); }
 
-    fwpak::sim::SimDrive* Drive(uint8_t haId, uint8_t target) {
+    fwpak::drive::sim::SimDrive* Drive(uint8_t haId, uint8_t target) {
         using namespace fwpak::test;
         if (haId == kSampleDriveHa && target == kSampleDriveTarget) return &sampleDrive;
         if (haId == kOtherDeviceHa && target == kOtherDeviceTarget) return &otherDevice;
@@ -61,7 +61,7 @@ Library& TheLibrary() {
 
 // Carries one request out on its drive and fills in what the library reports.
 void Complete(Library& library, SrbExecScsiCmd& srb) {
-    fwpak::sim::SimDrive* drive = library.Drive(srb.SRB_HaId, srb.SRB_Target);
+    fwpak::drive::sim::SimDrive* drive = library.Drive(srb.SRB_HaId, srb.SRB_Target);
     fwpak::drive::ScsiCommand command;
     std::copy_n(srb.CDBByte, command.cdb.size(), command.cdb.begin());
     command.direction = (srb.SRB_Flags & aspi::kSrbDirIn) != 0 ? fwpak::drive::DataDirection::In
@@ -134,7 +134,7 @@ DWORD WINAPI Worker(void*) {
     return abort->SRB_Status = aspi::kSsComp;
 }
 
-fwpak::sim::SimDrive* ControlDrive(uint8_t haId, uint8_t target) {
+fwpak::drive::sim::SimDrive* ControlDrive(uint8_t haId, uint8_t target) {
     return TheLibrary().Drive(haId, target);
 }
 

@@ -115,7 +115,7 @@ TEST(AspiWineTest, AFlasherBuiltFromTheSampleDataFlashesTheDriveBehindTheLibrary
     app::TFlashForm form(app::FormServices{application, platform, simulated,
                                            package::PackageView(region), app::FirstEdition()});
     const auto& control = Control();
-    sim::SimDrive& drive = *control.drive(kSampleDriveHa, kSampleDriveTarget);
+    drive::sim::SimDrive& drive = *control.drive(kSampleDriveHa, kSampleDriveTarget);
     ASSERT_EQ(form.ComboBox.Count(), 1) << "the other device is never eligible";
     ASSERT_NE(form.CurDrive, nullptr);
     EXPECT_EQ(form.CurDrive->Target(), kSampleDriveTarget);

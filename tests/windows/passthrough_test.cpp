@@ -83,7 +83,7 @@ TEST(PassThroughBlockTest, FieldsStandAtTheirOffsets) {
 
 // A machine of simulated drives reached through the pass-through transport.
 struct PassThroughMachine {
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     SimPassThroughSystem system{machine};
     drive::windows::PassThroughTransport transport{system};
     // The same, known to the program as simulated drives, to which stand-in profile code may go.
@@ -123,7 +123,7 @@ TEST(PassThroughTransportTest, ScanKeepsTheCdLettersInListOrderAndOpensThemReadW
 
 TEST(PassThroughTransportTest, AFailedOpenShowsTheOpenErrorThenTheSystemText) {
     PassThroughMachine m;
-    sim::SimDriveConfig locked = SampleDrive();
+    drive::sim::SimDriveConfig locked = SampleDrive();
     locked.openError = ERROR_ACCESS_DENIED;
     m.machine.Add(locked);
     m.machine.Add(SampleDrive());
@@ -140,7 +140,7 @@ TEST(PassThroughTransportTest, AFailedOpenShowsTheOpenErrorThenTheSystemText) {
 
 TEST(PassThroughTransportTest, AFailedCommandAfterAFailedOpenShowsTheSystemTextOfItsError) {
     PassThroughMachine m;
-    sim::SimDriveConfig locked = SampleDrive();
+    drive::sim::SimDriveConfig locked = SampleDrive();
     locked.openError = ERROR_ACCESS_DENIED;
     m.machine.Add(locked);
     m.machine.Add(SampleDrive());
@@ -149,7 +149,7 @@ TEST(PassThroughTransportTest, AFailedCommandAfterAFailedOpenShowsTheSystemTextO
     messages.plain.clear();
 
     // The simulated transport failure comes back as the control call's error 5.
-    m.machine.Drive(1).InjectFault({0x00, 1, sim::Fault::Kind::TransportFailure});
+    m.machine.Drive(1).InjectFault({0x00, 1, drive::sim::Fault::Kind::TransportFailure});
     EXPECT_EQ(drives.Current()->SendCommand({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0), 0);
     EXPECT_FALSE(drives.Current()->Delivered());
     ASSERT_EQ(messages.plain.size(), 1u);
@@ -178,9 +178,9 @@ class PassThroughFlashTest : public ::testing::TestWithParam<app::FlashMethod> {
 TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     const app::FlashMethod method = GetParam();
     PassThroughMachine m;
-    sim::SimDriveConfig config = SampleDrive();
+    drive::sim::SimDriveConfig config = SampleDrive();
     config.flashId = method == app::FlashMethod::Critical ? kCriticalChip : kProfileChip;
-    sim::SimDrive& drive = m.machine.Add(config);
+    drive::sim::SimDrive& drive = m.machine.Add(config);
     const std::vector<uint8_t> image = SampleImage(kImageSize, method);
     const std::vector<uint8_t> region = MakeRegion(SampleFields(), image);
 

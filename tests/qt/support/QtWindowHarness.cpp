@@ -110,9 +110,10 @@ class ScriptedLoop : public ui::MessageLoop {
 
 }  // namespace
 
-QtWindowRun::QtWindowRun() : QtWindowRun(sim::DemoMachineDrives()) {}
+QtWindowRun::QtWindowRun() : QtWindowRun(drive::sim::DemoMachineDrives()) {}
 
-QtWindowRun::QtWindowRun(std::vector<sim::SimDriveConfig> drives) : machine(std::move(drives)) {}
+QtWindowRun::QtWindowRun(std::vector<drive::sim::SimDriveConfig> drives)
+    : machine(std::move(drives)) {}
 
 int QtWindowRun::Run(std::span<const uint8_t> region,
                      std::function<void(app::TFlashForm&)> whileShown, app::Edition edition) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 inline constexpr int kMaxModels = 100;
 // What a missing key or section reads as; a value that is exactly this counts as missing.
@@ -50,4 +50,4 @@ std::string DropDownEntry(const ModelEntry& model);
 // characters, Inquiry cut or blank-padded to exactly 24; BINMask as read.
 ModelEntry NormalisedForPackage(const ModelEntry& model);
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

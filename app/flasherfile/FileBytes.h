@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 struct FileBytes {
     bool opened = false;   // the file could be opened for reading
@@ -19,4 +19,4 @@ struct FileBytes {
 FileBytes ReadFileBytes(const std::filesystem::path& path,
                         uintmax_t limit = std::numeric_limits<uintmax_t>::max());
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

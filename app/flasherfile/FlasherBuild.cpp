@@ -1,16 +1,16 @@
-#include "app/FlasherBuild.h"
+#include "app/flasherfile/FlasherBuild.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "app/FileBytes.h"
-#include "app/FlasherWriter.h"
-#include "app/StagedFile.h"
+#include "app/flasherfile/FileBytes.h"
+#include "app/flasherfile/FlasherWriter.h"
+#include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 namespace {
 
@@ -101,4 +101,4 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     return outcome;
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -11,15 +11,11 @@
 
 #include "package/PackageView.h"
 
-namespace fwpak::cli {
+namespace fwpak::package {
 
 enum class FileKind { Template, Flasher, Image };
 
 const char* FileKindName(FileKind kind);  // "template", "flasher", "image"
-
-// The position of the first occurrence of the key-word's 15 bytes.
-std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
-                                       std::span<const uint8_t> keyWord);
 
 class PackageFile {
   public:
@@ -33,7 +29,7 @@ class PackageFile {
 
     // The package region in place, from the key-word to the end of the file (template and
     // flasher only). It lives as long as this object.
-    package::PackageView Package() const;
+    PackageView Package() const;
 
     // A flasher whose header and whole image lie inside the file.
     bool PackageComplete() const;
@@ -47,4 +43,4 @@ class PackageFile {
     std::size_t regionOffset_ = 0;
 };
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::package

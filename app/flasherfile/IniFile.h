@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 class IniFile {
   public:
@@ -40,4 +40,4 @@ class IniFile {
     std::vector<Section> sections_;
 };
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -1,9 +1,9 @@
-#include "app/StagedFile.h"
+#include "app/flasherfile/StagedFile.h"
 
 #include <string>
 #include <system_error>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 namespace {
 
@@ -82,4 +82,4 @@ void StagedFile::Discard() {
     }
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "app/flasherfile/IniFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,7 +6,7 @@
 
 #include "common/TextFormat.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return std::string(defaultValue);
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

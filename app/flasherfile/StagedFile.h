@@ -7,7 +7,7 @@
 #include <fstream>
 #include <span>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 class StagedFile {
   public:
@@ -37,4 +37,4 @@ class StagedFile {
     bool committed_ = false;
 };
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

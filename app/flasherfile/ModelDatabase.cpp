@@ -1,9 +1,9 @@
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 
-#include "app/IniFile.h"
+#include "app/flasherfile/IniFile.h"
 #include "common/TextFormat.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 namespace {
 
@@ -77,4 +77,4 @@ ModelEntry NormalisedForPackage(const ModelEntry& model) {
             text::AtMost(model.vendor, kFieldText),  text::AtMost(model.note, kFieldText)};
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

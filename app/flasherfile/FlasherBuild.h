@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 struct FlasherBuildRequest {
     std::filesystem::path templatePath;  // the running program's executable
@@ -48,4 +48,4 @@ std::string FlasherOutputName(std::string_view imageFileName);
 FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                                      FlasherBuildProgress* progress);
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -1,10 +1,12 @@
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 
 #include <algorithm>
 #include <functional>
 #include <utility>
 
-namespace fwpak::app {
+#include "package/KeyWordSearch.h"
+
+namespace fwpak::app::flasherfile {
 
 namespace {
 
@@ -15,16 +17,6 @@ std::size_t MultiplesBelow(std::size_t end) {
 
 }  // namespace
 
-std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
-                                       std::span<const uint8_t> keyWord) {
-    if (keyWord.size() != package::kKeyWordSize) return std::nullopt;
-    const auto found =
-        std::search(bytes.begin(), bytes.end(),
-                    std::boyer_moore_horspool_searcher(keyWord.begin(), keyWord.end()));
-    if (found == bytes.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - bytes.begin());
-}
-
 FlasherBytes WriteFlasher(std::vector<uint8_t> templateBytes, std::span<const uint8_t> keyWord,
                           std::span<const uint8_t, package::kFieldsSize> fields,
                           std::span<const uint8_t> image) {
@@ -33,7 +25,7 @@ FlasherBytes WriteFlasher(std::vector<uint8_t> templateBytes, std::span<const ui
         out.fault = FlasherFault::ImageTooLong;
         return out;
     }
-    const auto position = FindKeyWord(templateBytes, keyWord);
+    const auto position = package::FindKeyWord(templateBytes, keyWord);
     if (!position) {
         out.fault = FlasherFault::KeyWordNotFound;
         return out;
@@ -67,4 +59,4 @@ std::size_t ProgressStepsAt(std::size_t written, std::size_t keyWordPosition, st
     return steps;
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

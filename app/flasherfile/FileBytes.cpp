@@ -1,9 +1,9 @@
-#include "app/FileBytes.h"
+#include "app/flasherfile/FileBytes.h"
 
 #include <fstream>
 #include <system_error>
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 
 FileBytes ReadFileBytes(const std::filesystem::path& path, uintmax_t limit) {
     FileBytes file;
@@ -27,4 +27,4 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, uintmax_t limit) {
     return file;
 }
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

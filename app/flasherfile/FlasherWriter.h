@@ -11,11 +11,7 @@
 
 #include "package/PackageLayout.h"
 
-namespace fwpak::app {
-
-// Where the 15 key-word bytes first occur in `bytes`, whatever precedes them.
-std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
-                                       std::span<const uint8_t> keyWord);
+namespace fwpak::app::flasherfile {
 
 enum class FlasherFault {
     None,
@@ -45,4 +41,4 @@ std::size_t ProgressStepsAt(std::size_t written, std::size_t keyWordPosition, st
 
 inline constexpr std::size_t kProgressStepBytes = 1024;
 
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile
