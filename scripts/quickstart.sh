@@ -25,8 +25,16 @@ PACKAGES=(
   xvfb xauth
   qemu-system-x86 busybox-static cpio
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
-  lintian desktop-file-utils man-db
+  lintian desktop-file-utils man-db ccache
 )
+
+# The stages compile mostly the same sources with several compilers and settings: a compiler
+# cache, when installed, keeps repeated and later runs short. Paths are hashed relative to the
+# checkout, so any clone of the repository shares the cache.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
