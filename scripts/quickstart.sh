@@ -31,10 +31,12 @@ PACKAGES=(
 # The stages compile mostly the same sources with several compilers and settings: a compiler
 # cache, when installed, keeps repeated and later runs short. Paths are hashed relative to the
 # checkout, so any clone of the repository shares the cache.
-if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
-fi
+use_compiler_cache() {
+  if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+  fi
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -86,6 +88,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${PACKAGES[@]}"
+    use_compiler_cache
     # GCC, warnings as errors.
     timed "default build" build default
     timed "default tests" ctest --preset default
