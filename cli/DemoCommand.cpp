@@ -18,6 +18,7 @@
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/FlashMethod.h"
 #include "package/PackageFile.h"
 #include "sampledata/SampleData.h"
 
@@ -44,13 +45,13 @@ fs::path TemplateProgram(const CliContext& context) {
     return fs::is_regular_file(beside, error) ? beside : self;
 }
 
-const char* MethodOf(sampledata::SampleMethod method) {
+const char* MethodOf(package::FlashMethod method) {
     switch (method) {
-        case sampledata::SampleMethod::Critical:
+        case package::FlashMethod::Critical:
             return "critical-state profile";
-        case sampledata::SampleMethod::Profile:
+        case package::FlashMethod::Profile:
             return "profile";
-        case sampledata::SampleMethod::Plain:
+        case package::FlashMethod::Plain:
             break;
     }
     return "plain download";

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/ImageClassification.h"
 #include "app/flasherfile/ModelDatabase.h"
 #include "drive/sim/ImageRevision.h"
 #include "sampledata/SampleData.h"
@@ -45,9 +46,11 @@ TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
         const bool profile =
             MarkerAt(image, 0x14000) &&
             std::string(image.begin() + 0x14010, image.begin() + 0x14015) == "COMBO";
-        EXPECT_EQ(profile, sample.method == SampleMethod::Profile);
-        EXPECT_EQ(MarkerAt(image, 0x1100), sample.method == SampleMethod::Critical);
-        EXPECT_EQ(MarkerAt(image, 0x14000), sample.method == SampleMethod::Profile);
+        EXPECT_EQ(profile, sample.method == package::FlashMethod::Profile);
+        EXPECT_EQ(MarkerAt(image, 0x1100), sample.method == package::FlashMethod::Critical);
+        EXPECT_EQ(MarkerAt(image, 0x14000), sample.method == package::FlashMethod::Profile);
+        // ... and the program reads from it the method the sample data made it for.
+        EXPECT_EQ(app::ClassifyImage(image).method, sample.method);
         ++methods[static_cast<int>(sample.method)];
     }
     EXPECT_EQ(methods[0], 1);
