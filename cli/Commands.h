@@ -18,6 +18,8 @@ struct CliContext {
     std::ostream& out;
     std::ostream& err;
     std::istream& in;
+    // Whether the standard streams are terminals: asked of the platform (Platform::IsTerminal)
+    // once, where the program fills this context; the commands read these, not the platform.
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
     platform::Platform& platform;
