@@ -79,7 +79,10 @@ struct FlashOptions {
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);
 
-int RunDemo(const CliContext& context);
+struct DemoOptions {
+    std::string keepDirectory;  // empty: a scratch directory, removed at the end
+};
+int RunDemo(const CliContext& context, const DemoOptions& options);
 
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);

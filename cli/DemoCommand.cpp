@@ -1,9 +1,11 @@
 // fwpak-cli demo: the main job on sample data. Writes the sample database and images to a
-// scratch directory, builds a flasher from the template program with the builder, and flashes
-// a drive of the demonstration machine with it through the whole sequence, every phase shown.
-// Done when the drive's flash memory holds the image.
+// scratch directory (or to a directory the user keeps, --keep), builds a flasher from the
+// template program with the builder, and flashes a drive of the demonstration machine with it
+// through the whole sequence, every phase shown. Done when the drive's flash memory holds the
+// image.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -67,24 +69,38 @@ std::size_t DriveIndexOf(const drive::sim::SimMachine& machine, const std::strin
 
 }  // namespace
 
-int RunDemo(const CliContext& context) {
+int RunDemo(const CliContext& context, const DemoOptions& options) {
     context.out << "Fwpak demonstration: a flasher is built from sample data and flashed into a\n"
                    "simulated drive. No real drive is touched.\n";
 
     Phase(context, 1, "Sample data");
-    const ScratchDirectory scratch("fwpak-demo-");
-    if (!scratch.Ok()) {
-        ReportError(context, "cannot make a scratch directory");
-        return kExitFailed;
+    const bool keep = !options.keepDirectory.empty();
+    std::optional<ScratchDirectory> scratch;
+    fs::path directory;
+    if (keep) {
+        directory = options.keepDirectory;
+        std::error_code made;
+        fs::create_directories(directory, made);
+        if (made || !fs::is_directory(directory, made)) {
+            ReportError(context, directory.string() + ": cannot make the directory");
+            return kExitBadInput;
+        }
+    } else {
+        scratch.emplace("fwpak-demo-");
+        if (!scratch->Ok()) {
+            ReportError(context, "cannot make a scratch directory");
+            return kExitFailed;
+        }
+        directory = scratch->Path();
     }
-    const fs::path directory = scratch.Path();
     std::string error;
     if (!sampledata::WriteSampleData(directory, error)) {
         ReportError(context, error);
         return kExitFailed;
     }
-    context.out << "Written to " << directory.string() << ":\n    "
-                << sampledata::kSampleDatabaseName << "  (the model database)\n";
+    context.out << "Written to " << directory.string()
+                << (keep ? "" : " (a scratch directory, removed at the end; --keep DIR keeps it)")
+                << ":\n    " << sampledata::kSampleDatabaseName << "  (the model database)\n";
     for (const auto& image : sampledata::SampleImages()) {
         context.out << "    " << image.fileName << "   (synthetic image for model " << image.model
                     << ", " << MethodOf(image.method) << ")\n";
@@ -165,6 +181,12 @@ int RunDemo(const CliContext& context) {
     context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
                 << ": its flash memory holds " << kDemoImage << " byte for byte (" << image.size()
                 << " bytes); it now reports firmware " << drive.CurrentRevision() << ".\n";
+    if (keep) {
+        context.out << "\nKept in " << directory.string() << ": the sample data and the flasher "
+                    << built.outputPath.filename().string() << ".\n";
+    } else {
+        context.out << "\nThe scratch directory " << directory.string() << " is removed now.\n";
+    }
     return kExitDone;
 }
 
