@@ -170,8 +170,7 @@ TEST(DriveHelper, ADeclinedHelperOverATransportWithoutAHintAddsOnlyItsOwnLine) {
     FlashFixture declined(noRights);
     declined.Click();
     EXPECT_EQ(declined.Messages(),
-              std::vector<std::string>{"Flashing a drive needs administrator rights.
-                                       "
+              std::vector<std::string>{"Flashing a drive needs administrator rights.\n"
                                        "Or start this program again and authenticate as an "
                                        "administrator when the system asks."});
     EXPECT_EQ(declined.backend.shown.size(), 1u);

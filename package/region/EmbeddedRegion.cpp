@@ -20,10 +20,9 @@ static_assert(sizeof(RegionStorage) == kRegionSize, "the region has no padding")
 
 // A template build: the image area begins with the template marker. External linkage keeps
 // the optimiser from treating the never-written object as constant.
-constexpr const char* kMarker = kMarkerConstant + kTemplateMarkerStart;
 extern RegionStorage gPackageRegion;
-__attribute__((used)) RegionStorage gPackageRegion = {
-    FWPAK_KEYWORD_TEXT, {}, {kMarker[0], kMarker[1], kMarker[2], kMarker[3]}};
+__attribute__((used))
+RegionStorage gPackageRegion = {FWPAK_KEYWORD_TEXT, {}, FWPAK_TEMPLATE_MARKER};
 
 std::span<const uint8_t> EmbeddedRegion() {
     return {reinterpret_cast<const uint8_t*>(&gPackageRegion), sizeof gPackageRegion};
