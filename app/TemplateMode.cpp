@@ -21,7 +21,7 @@ bool TFlashForm::RetriveINI() {
     ClearModelLists();
 
     const ModelDatabase database =
-        ReadModelDatabase(ModelDatabasePath(services_.platform.ExecutablePath()));
+        ReadModelDatabase(ModelDatabasePath(services_.platform.ExecutablePath()), services_.platform);
     if (!database.Ok()) {
         Ui().ShowMessage(database.error);
         Quit();

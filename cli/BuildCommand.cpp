@@ -54,7 +54,7 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 }  // namespace
 
 int RunBuild(const CliContext& context, const BuildOptions& options) {
-    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
+    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         context.err << ui::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
@@ -70,7 +70,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
     const app::ModelEntry& model = database.models[static_cast<std::size_t>(options.model)];
 
     const fs::path templatePath = options.templatePath.empty()
-                                      ? context.platform.ExecutablePath().parent_path() / "Fwpak"
+                                      ? TemplateBeside(context.platform.ExecutablePath())
                                       : fs::path(options.templatePath);
     const fs::path outDir =
         options.outDir.empty() ? context.platform.CurrentDirectory() : fs::path(options.outDir);

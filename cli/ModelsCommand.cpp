@@ -15,7 +15,7 @@
 namespace fwpak::cli {
 
 int RunModels(const CliContext& context, const ModelsOptions& options) {
-    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database));
+    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         context.err << ui::TerminalSafe(database.error) << "\n";
         return kExitBadInput;

@@ -10,7 +10,7 @@
 #include "drive/NativeTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "platform/NativePlatform.h"
 
 int main(int argc, char** argv) {
     using namespace fwpak::cli;
@@ -80,13 +80,13 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitDone : kExitBadInput;
     }
 
-    fwpak::platform::LinuxPlatform platform;
+    const auto platform = fwpak::platform::MakeNativePlatform();
     const CliContext context{std::cout,
                              std::cerr,
                              std::cin,
                              isatty(STDIN_FILENO) == 1,
                              isatty(STDOUT_FILENO) == 1,
-                             platform,
+                             *platform,
                              fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
                              [] { return fwpak::drive::MakeNativeTransport(); }};
 

@@ -5,11 +5,11 @@
 #include "drive/NativeTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "platform/NativePlatform.h"
 #include "programs/WindowFrontEnd.h"
 
 int main(int argc, char** argv) {
-    fwpak::platform::LinuxPlatform platform;
+    const auto platform = fwpak::platform::MakeNativePlatform();
 #if FWPAK_PROGRAM_SIM
     auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
 #else
@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
 #else
     const auto edition = fwpak::app::FirstEdition();
 #endif
-    return fwpak::programs::RunWindowProgram(argc, argv, platform, *transport, edition);
+    return fwpak::programs::RunWindowProgram(argc, argv, *platform, *transport, edition);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ModelDatabase.h"
+#include "platform/test/FakePlatform.h"
 #include "support/ScratchDirectory.h"
 #include "tools/SampleData.h"
 #include "ui/FileMask.h"
@@ -20,7 +21,7 @@ bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
 
 TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
     const std::filesystem::path dir = FWPAK_SAMPLE_DIR;
-    const auto database = app::ReadModelDatabase(dir / "Fwpak.INI");
+    const auto database = app::ReadModelDatabase(dir / "Fwpak.INI", platform::FakePlatform());
     ASSERT_TRUE(database.Ok()) << database.error;
     ASSERT_EQ(database.models.size(), 2u);
     EXPECT_EQ(app::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");

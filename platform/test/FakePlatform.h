@@ -20,6 +20,10 @@ class FakePlatform : public Platform {
         currentDirectory = directory;
         return true;
     }
+    // Like a system without a private-profile service.
+    std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path&) const override {
+        return nullptr;
+    }
     RestartOutcome Restart() override {
         ++restartRequests;
         return restartOutcome;

@@ -1,0 +1,12 @@
+// The platform services of the system the program was built for.
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace fwpak::platform {
+
+std::unique_ptr<Platform> MakeNativePlatform();
+
+}  // namespace fwpak::platform
