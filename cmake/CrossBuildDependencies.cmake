@@ -32,8 +32,11 @@ if(FWPAK_BUILD_TESTS)
 endif()
 
 # Windows programs of the build run under Wine (the build's sample data generator, the tests)
-# through a wrapper that keeps Wine quiet and its prefix inside the build tree.
-if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+# through a wrapper that keeps Wine quiet and its prefix inside the build tree. Debian's wine64
+# runs 64-bit programs only; FWPAK_WINE_RUNS_32BIT says this machine's Wine runs 32-bit ones.
+option(FWPAK_WINE_RUNS_32BIT "Wine on this machine runs 32-bit programs" OFF)
+if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR
+   AND (CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" OR FWPAK_WINE_RUNS_32BIT))
   find_program(FWPAK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   find_program(FWPAK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
                NO_CMAKE_FIND_ROOT_PATH)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# One entry for a fresh Debian 12 machine: installs what is missing, builds, then either runs
-# the demonstration (demo) or every test (test). Run as root or as a user with sudo.
+# One entry for a fresh Debian 12 machine: installs what is missing, builds, then runs the
+# demonstration (demo), every test (test), or makes the Windows programs (windows). Run as root
+# or as a user with sudo.
 #
 #   bash scripts/quickstart.sh demo
 #   bash scripts/quickstart.sh test
+#   bash scripts/quickstart.sh windows   # the programs in build/windows-dist/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
   qemu-system-x86 busybox-static cpio
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth xdotool
 )
 
 as_root() {
@@ -54,9 +57,15 @@ case "${1:-}" in
     ctest --preset asan
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     bash tests/qemu/run-qemu-test.sh build/default
+    # The Windows programs: the tests under Wine, the programs users get, their PE checks.
+    bash scripts/windows.sh ci
+    ;;
+  windows)
+    install_missing
+    bash scripts/windows.sh dist
     ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|windows" >&2
     exit 2
     ;;
 esac

@@ -20,9 +20,10 @@ class FakePlatform : public Platform {
         currentDirectory = directory;
         return true;
     }
-    // Like a system without a private-profile service.
-    std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path&) const override {
-        return nullptr;
+    // Like a system without a private-profile service, unless a test lends it another
+    // platform's service.
+    std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override {
+        return profileService != nullptr ? profileService->OpenProfileFile(path) : nullptr;
     }
     RestartOutcome Restart() override {
         ++restartRequests;
@@ -34,6 +35,7 @@ class FakePlatform : public Platform {
     std::filesystem::path currentDirectory = std::filesystem::temp_directory_path();
     int restartRequests = 0;
     RestartOutcome restartOutcome{true, {}};
+    const Platform* profileService = nullptr;
 };
 
 }  // namespace fwpak::platform

@@ -15,9 +15,9 @@ std::string PrivateProfileFile::ReadString(std::string_view section, std::string
     const std::string keyText(key);
     const std::string defaultText(defaultValue);
     std::string value(kMaxValueLength + 1, '\0');
-    const DWORD length = GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(),
-                                                  defaultText.c_str(), value.data(),
-                                                  static_cast<DWORD>(value.size()), path_.c_str());
+    const DWORD length =
+        GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(), defaultText.c_str(),
+                                 value.data(), static_cast<DWORD>(value.size()), path_.c_str());
     value.resize(length);
     return value;
 }

@@ -47,8 +47,7 @@ std::filesystem::path WindowsPlatform::CurrentDirectory() const {
     const int drive = _getdrive();  // 1 is A
     if (drive <= 0) {
         std::string buffer(GetCurrentDirectoryA(0, nullptr), '\0');
-        const DWORD length =
-            GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+        const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
         buffer.resize(length < buffer.size() ? length : 0);
         return PathFromAnsi(buffer);
     }
