@@ -44,7 +44,8 @@ std::vector<ProfileCase> ProfileRuleCases() {
         {"missing key", "[S]\nKey=v\n", "S", "Other", "FAIL"},
         {"missing section", "[S]\nKey=v\n", "T", "Key", "FAIL"},
         {"keys before any section belong to none", "Key=v\n[S]\n", "S", "Key", "FAIL"},
-        {"a line without '=' is no key", "[S]\nKey\nKey=v\n", "S", "Key", "v"},
+        // Wine's service takes the line as the key without a value, which reads as missing.
+        {"a line without '=' is no key", "[S]\nKey\nKey=v\n", "S", "Key", "v", "FAIL"},
         {"a broken section line starts no section", "[S]\n[T\nKey=v\n", "S", "Key", "v"},
         {"value cut to 2047 characters", "[S]\nKey=" + std::string(3000, 'x') + "\n", "S", "Key",
          std::string(2047, 'x')},

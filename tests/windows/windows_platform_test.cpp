@@ -3,6 +3,7 @@
 // privilege steps for real (only the final reboot call is replaced).
 #include <gtest/gtest.h>
 #include <windows.h>
+#undef SetCurrentDirectory  // the system macro would rename the platform member
 
 #include <cstdlib>
 #include <memory>
@@ -113,7 +114,9 @@ TEST(WindowsRestart, PrivilegeStepsForRealThenTheReboot) {
     EXPECT_TRUE(outcome.requested) << outcome.failedStep;
     EXPECT_EQ(outcome.failedStep, "");
     EXPECT_EQ(reboots, 1);
-    if (ExpectNtFamily()) EXPECT_TRUE(ShutdownPrivilegeEnabled());
+    if (ExpectNtFamily()) {
+        EXPECT_TRUE(ShutdownPrivilegeEnabled());
+    }
 }
 
 }  // namespace
