@@ -21,7 +21,7 @@ programs=("$@")
 
 keyword=$(sed -n 's/^#define FWPAK_KEYWORD_TEXT "\(.*\)"$/\1/p' "$build/generated/package_keyword.h")
 [ ${#keyword} -eq 14 ] || { echo "no key-word in $build/generated/package_keyword.h" >&2; exit 1; }
-objdump=$(ls /usr/bin/*-w64-mingw32-objdump | head -n1)
+objdump=x86_64-w64-mingw32-objdump  # reads 32-bit and 64-bit programs
 region_size=524440
 failures=0
 
@@ -51,7 +51,7 @@ system_dll() {
 
 # Field of the PE optional header / data directories as objdump prints it.
 pe_field() {
-  "$objdump" -p "$1" | awk -v name="$2" '$0 ~ name {print $2; exit}'
+  "$objdump" -p "$1" | awk -v name="$2" '$0 ~ name && !done {print $2; done = 1}'
 }
 
 check_program() {
@@ -78,16 +78,17 @@ check_program() {
       return n }
     /^ *[0-9]+ / {
       len = hex($3); vma = hex($4); filepos = hex($6); sect = $2
-      if (off >= filepos && off + size <= filepos + len) { found = 1; print sect, vma - filepos }
+      if (off >= filepos && off + size <= filepos + len) { found = 1; print sect, $4, $6 }
     }
     END { if (!found) exit 1 }' >"$build/.region-section" ||
     fail "$name: the region is not inside one section's initialised data"
-  local section delta image_base
-  read -r section delta <"$build/.region-section" || true
+  local section vma filepos image_base
+  read -r section vma filepos <"$build/.region-section" || true
+  rm -f "$build/.region-section"
   image_base=$((16#$(pe_field "$exe" ImageBase)))
   if [ -n "${section:-}" ]; then
     echo "$name: region at file offset $offset in $section"
-    local region_va=$((offset + delta))
+    local region_va=$((offset + 16#$vma - 16#$filepos))
     # Relocated addresses in the region would change the bytes the program reads at start.
     "$objdump" -p "$exe" | awk -v lo="$region_va" -v hi="$((region_va + region_size))" \
       -v base="$image_base" '
@@ -102,7 +103,7 @@ check_program() {
   # A checksum of the template would be wrong in every flasher: the build clears it.
   [ "$((16#$(pe_field "$exe" CheckSum)))" = 0 ] || fail "$name: the PE checksum is set"
   local security
-  security=$("$objdump" -p "$exe" | awk '/Security Directory/ {print $(NF-2) + 0; exit}')
+  security=$("$objdump" -p "$exe" | awk '/Security Directory/ && !done {print $(NF-2) + 0; done = 1}')
   [ "${security:-0}" = 0 ] || fail "$name: carries a signature (security directory)"
 }
 
@@ -131,10 +132,10 @@ if [ -n "$template" ] && [ -n "$sample" ]; then
     echo "flasher: $(basename "$flasher") from $(basename "$template")"
     offset=$(keyword_offsets "$template")
     # Every differing byte lies behind the key-word and inside the region.
-    cmp -l "$template" "$flasher" | awk -v lo="$((offset + 15))" -v hi="$((offset + region_size))" '
+    { cmp -l "$template" "$flasher" || true; } | awk -v lo="$((offset + 15))" -v hi="$((offset + region_size))" '
       { o = $1 - 1; if (o < lo || o >= hi) bad++; n++ }
       END { printf "flasher differs from the template in %d bytes, %d outside the region\n", n, bad
-            exit (n > 0 && !bad) ? 0 : 1 }' || fail "the flasher differs outside the region"
+            exit ((n > 0 && !bad) ? 0 : 1) }' || fail "the flasher differs outside the region"
     [ "$(stat -c %s "$template")" = "$(stat -c %s "$flasher")" ] || fail "the flasher's size differs"
     (cd "$work" && $cli info Fwpak.exe | grep -q "kind: template") ||
       fail "fwpak-cli info does not read the Windows template as a template"
