@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/PrivateDirectory.h"
+#include "platform/windows/ConsoleStream.h"
 #include "platform/windows/PlatformId.h"
 #include "platform/windows/SystemRestartSteps.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -70,6 +71,30 @@ TEST(PrivateDirectory, MadeOnceAndNeverOverAnExistingOne) {
     EXPECT_FALSE(CreatePrivateDirectory(dir / "mine"));
     test::WriteText(dir / "file", "x");
     EXPECT_FALSE(CreatePrivateDirectory(dir / "file"));
+}
+
+// The NUL device and a file stand where a console could: neither is one (NUL is a character
+// device like a console, which a test of the file type alone would take for a terminal).
+TEST(ConsoleStream, NeitherTheNulDeviceNorAFileIsAConsole) {
+    test::ScratchDirectory dir;
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(nul), static_cast<DWORD>(FILE_TYPE_CHAR));
+    SetStdHandle(STD_OUTPUT_HANDLE, nul);
+    EXPECT_FALSE(IsConsole(StandardStream::Output));
+
+    const std::string file = (dir / "out.txt").string();
+    const HANDLE disk = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(disk, INVALID_HANDLE_VALUE);
+    SetStdHandle(STD_OUTPUT_HANDLE, disk);
+    EXPECT_FALSE(IsConsole(StandardStream::Output));
+
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(disk);
+    CloseHandle(nul);
 }
 
 // The system's steps with the reboot call replaced by a count.
