@@ -1,22 +1,52 @@
+// The program's entry: the window between the application object and the message loop.
 #include "app/EntryPoint.h"
 
 #include <exception>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 
 namespace fwpak::app {
 
-int RunProgram(const ProgramParts& parts, MessageLoop& loop) {
+namespace {
+
+// What the window reports once its loop has ended.
+void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
+    outcome.lastFlash = form.LastFlash();
+    if (form.CurDrive != nullptr) outcome.selectedDevice = form.CurDrive->DevicePath();
+    const int entry = form.FlashedEntry();
+    if (outcome.lastFlash == FlashResult::Completed && entry >= 0 &&
+        entry < form.ComboBox.Count()) {
+        outcome.flashedEntry = form.ComboBox.Items()[static_cast<std::size_t>(entry)];
+    }
+}
+
+}  // namespace
+
+ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop& loop,
+                                     const std::function<void(TFlashForm&)>& formReady) {
+    ProgramOutcome outcome;
     ui::Application application(parts.backend);
     application.SetTitle(ApplicationTitle);
     try {
         TFlashForm form(FormServices{application, parts.platform, parts.transport,
                                      package::PackageView(parts.packageRegion), parts.edition});
-        if (!application.QuitRequested()) loop.Run(form);
+        if (application.QuitRequested()) {
+            outcome.startupQuit = true;
+            return outcome;
+        }
+        if (formReady) formReady(form);
+        loop.Run(form.Controls, application);
+        Collect(form, outcome);
     } catch (const std::exception& error) {
         application.ShowException(error.what());
+        outcome.exceptionShown = true;
     }
-    return 0;
+    return outcome;
+}
+
+int RunProgram(const ProgramParts& parts, ui::MessageLoop& loop) {
+    return RunProgramWithOutcome(parts, loop).exitCode;
 }
 
 }  // namespace fwpak::app

@@ -2,23 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 
 #include "app/Edition.h"
+#include "app/FlashResult.h"
 #include "drive/Transport.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
+#include "ui/MessageLoop.h"
 
 namespace fwpak::app {
 
 class TFlashForm;
-
-// A front-end's message loop: shows the window and runs until it closes.
-class MessageLoop {
-  public:
-    virtual ~MessageLoop() = default;
-    virtual void Run(TFlashForm& form) = 0;
-};
 
 struct ProgramParts {
     ui::Backend& backend;
@@ -28,9 +25,23 @@ struct ProgramParts {
     std::span<const uint8_t> packageRegion;
 };
 
+// What one run ended with, beyond the exit code.
+struct ProgramOutcome {
+    int exitCode = 0;
+    bool startupQuit = false;     // start-up asked to quit; the loop never ran
+    bool exceptionShown = false;  // an exception escaped and was shown in the exception box
+    FlashResult lastFlash = FlashResult::NothingEligible;
+    std::string selectedDevice;  // the selected drive's path when the loop ended
+    std::string flashedEntry;    // after a completed flash: the drive's entry in the list
+};
+
 // Sets the title, creates the window (which runs start-up) and, unless start-up asked to quit,
-// runs the message loop. An exception that escapes is shown in the exception box. Returns the
-// exit code, always 0.
-int RunProgram(const ProgramParts& parts, MessageLoop& loop);
+// runs the message loop. An exception that escapes is shown in the exception box. `formReady`,
+// when given, sees the window after start-up (tests act on it while the loop runs).
+ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop& loop,
+                                     const std::function<void(TFlashForm&)>& formReady = {});
+
+// The same; returns the exit code, always 0.
+int RunProgram(const ProgramParts& parts, ui::MessageLoop& loop);
 
 }  // namespace fwpak::app

@@ -5,12 +5,9 @@
 
 #include "app/BufferProtocol.h"
 #include "app/Main.h"
+#include "app/Texts.h"
 
 namespace fwpak::app {
-
-const char* const StandInProfileRefusal =
-    "This build carries stand-in flash profiles: it cannot program this drive's flash chip.\n"
-    "Nothing was written to the drive.";
 
 namespace {
 

@@ -5,18 +5,12 @@
 
 #include "app/BufferProtocol.h"
 #include "app/Main.h"
+#include "app/RevisionOrder.h"
+#include "app/Texts.h"
 #include "common/TextFormat.h"
 #include "package/PackageLayout.h"
 
 namespace fwpak::app {
-
-const char* const FlashNeedsRights =
-    "Flashing a drive needs administrator rights.\n"
-    "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
-
-const char* const DamagedImage =
-    "The firmware image of this flasher is damaged: its size does not fit its image area.\n"
-    "Nothing was sent to the drive.";
 
 namespace {
 
@@ -71,7 +65,10 @@ void TFlashForm::FlashButtonClick() {
     }
 
     const int k = ComboBox.ItemIndex();
+    lastFlash_ = FlashResult::NothingEligible;
     if (!DriveInList(k)) return;
+    flashedEntry_ = k;
+    lastFlash_ = FlashResult::Declined;
 
     VerifyProfile = 0;
     ProfileSize = 0;
@@ -87,7 +84,8 @@ void TFlashForm::FlashButtonClick() {
         return;
     }
     if (!services_.transport.MayWriteToDrives()) {
-        ShowMessage(FlashNeedsRights);
+        const std::string hint = services_.transport.WriteRightsHint();
+        ShowMessage(hint.empty() ? FlashNeedsRights : FlashNeedsRights + ("\n" + hint));
         return;
     }
     if (!ConfirmFlash(current, next)) return;
@@ -101,8 +99,10 @@ void TFlashForm::FlashButtonClick() {
     if (ChunkBuffer.empty()) ChunkBuffer.assign(kChunkSize, 0);
     Ui().SetCursor(ui::Cursor::Hourglass);
 
+    lastFlash_ = FlashResult::Failed;
     if (RunFlashPhases()) {
         CompleteFlash(k);
+        lastFlash_ = FlashResult::Completed;
         if (services_.edition.OffersRestart()) OfferRestart();
     }
 

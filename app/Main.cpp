@@ -4,9 +4,6 @@
 
 namespace fwpak::app {
 
-const char* const VersionCaption = " Flash Utility V1.049 ";
-const char* const ApplicationTitle = "ZEV Windows Flash utility";
-
 TFlashForm::TFlashForm(FormServices services)
     : Controls(services.application.GetBackend(), services.platform),
       Panel1(Controls.Panel1),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Edition.h"
+#include "app/FlashResult.h"
 #include "drive/Cddrives.h"
 #include "package/PackageView.h"
 #include "platform/Platform.h"
@@ -19,20 +20,6 @@
 #include "ui/FlashFormLayout.h"
 
 namespace fwpak::app {
-
-// " Flash Utility V1.049 "
-extern const char* const VersionCaption;
-// "ZEV Windows Flash utility"
-extern const char* const ApplicationTitle;
-
-// Shown instead of the confirmation when this process may not send commands that change a drive.
-extern const char* const FlashNeedsRights;
-// Shown instead of writing a matched profile when the table's code is a stand-in and the drive
-// is a real one.
-extern const char* const StandInProfileRefusal;
-// Shown instead of the confirmation when the package's image size is 0 or larger than the
-// image its region holds.
-extern const char* const DamagedImage;
 
 // What the window works with. All references outlive the window.
 struct FormServices {
@@ -42,9 +29,6 @@ struct FormServices {
     package::PackageView package;  // the program's own region, or one found in a file
     Edition edition;
 };
-
-// Revision order: byte strings compared as unsigned bytes, a prefix before the longer text.
-int CompareRevisions(std::string_view a, std::string_view b);
 
 class TFlashForm : public drive::DriveMessages {
   public:
@@ -130,6 +114,10 @@ class TFlashForm : public drive::DriveMessages {
     std::string ListDirectory;
     std::string BinFileName;
 
+    // How the last click of FLASH ended, and the list entry it flashed (-1 before any).
+    FlashResult LastFlash() const { return lastFlash_; }
+    int FlashedEntry() const { return flashedEntry_; }
+
     const package::PackageView& Package() const { return services_.package; }
     ui::Application& Application() { return services_.application; }
 
@@ -187,6 +175,9 @@ class TFlashForm : public drive::DriveMessages {
 
     // The matched profile's code length without the fill byte of an odd length.
     uint32_t profileCodeLength_ = 0;
+
+    FlashResult lastFlash_ = FlashResult::NothingEligible;
+    int flashedEntry_ = -1;
 
     FormServices services_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "common/TextFormat.h"
 
 namespace fwpak::app {

@@ -1,11 +1,77 @@
-// Template mode: the model database, the choice of model and image file.
+// Template mode: the model database, the choice of model and image file, and the Build
+// button's handler, which writes the output flasher with its status texts and progress.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <optional>
 
 #include "app/Main.h"
-#include "app/ModelDatabase.h"
+#include "app/Texts.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/FlasherWriter.h"
+#include "app/flasherfile/ModelDatabase.h"
 
 namespace fwpak::app {
+
+namespace {
+
+// The progress bar: range 0 to the template's length, steps of 1024.
+class ProgressBarSteps : public flasherfile::FlasherBuildProgress {
+  public:
+    explicit ProgressBarSteps(ui::ProgressBar& bar) : bar_(bar) {}
+
+    void Begin(std::size_t templateLength) override {
+        bar_.SetMin(0);
+        bar_.SetMax(static_cast<int>(std::min<std::size_t>(templateLength, INT_MAX)));
+        bar_.SetPosition(0);
+        bar_.SetStep(static_cast<int>(flasherfile::kProgressStepBytes));
+    }
+
+    void StepsMade(std::size_t steps) override {
+        for (; made_ < steps; ++made_) bar_.StepIt();
+        bar_.Repaint();
+    }
+
+  private:
+    ui::ProgressBar& bar_;
+    std::size_t made_ = 0;
+};
+
+}  // namespace
+
+bool TFlashForm::NewBuildFlashProgram() {
+    GroupBox2.SetCaption("Building " + BinFileName + "  Please wait... ");
+    GroupBox2.Repaint();
+
+    const auto model = SelectedModel();
+    const std::string imagePath = FileListBox1.FileName();
+    if (!model || imagePath.empty()) {
+        Ui().ShowMessage("Building fail: choose a model and an image file first");
+        return false;
+    }
+
+    flasherfile::FlasherBuildRequest request;
+    request.templatePath = services_.platform.ExecutablePath();
+    request.keyWord = Package().KeyWord();
+    const std::size_t i = *model;
+    request.model = {ModelList[i],   InquiryList[i], FwRangeList[i],
+                     BinMaskList[i], VendorList[i],  NoteList[i]};
+    request.imagePath = imagePath;
+    request.outputDirectory = services_.platform.CurrentDirectory();
+
+    ProgressBarSteps progress(ProgressBar);
+    const flasherfile::FlasherBuildOutcome outcome =
+        flasherfile::BuildFlasherFile(request, &progress);
+    if (outcome.imageSize) ImageSize = *outcome.imageSize;
+    if (!outcome.complete) {
+        Ui().ShowMessage(outcome.message);
+        return false;
+    }
+    GroupBox2.SetCaption("Build " + flasherfile::FlasherOutputName(BinFileName) + " complete!");
+    GroupBox2.Repaint();
+    ProgressBar.SetPosition(0);
+    return true;
+}
 
 void TFlashForm::StartTemplateMode() {
     ListDirectory = services_.platform.CurrentDirectory().string();
@@ -20,8 +86,8 @@ void TFlashForm::StartTemplateMode() {
 bool TFlashForm::RetriveINI() {
     ClearModelLists();
 
-    const ModelDatabase database =
-        ReadModelDatabase(ModelDatabasePath(services_.platform.ExecutablePath()), services_.platform);
+    const flasherfile::ModelDatabase database = flasherfile::ReadModelDatabase(
+        flasherfile::ModelDatabasePath(services_.platform.ExecutablePath()), services_.platform);
     if (!database.Ok()) {
         Ui().ShowMessage(database.error);
         Quit();
@@ -30,9 +96,9 @@ bool TFlashForm::RetriveINI() {
 
     // The lists stay in step with the drop-down: entry k of each is the model of entry k.
     ComboBox.SetItemIndex(-1);
-    for (const ModelEntry& read : database.models) {
-        ComboBox.Add(DropDownEntry(read));
-        const ModelEntry model = NormalisedForPackage(read);
+    for (const flasherfile::ModelEntry& read : database.models) {
+        ComboBox.Add(flasherfile::DropDownEntry(read));
+        const flasherfile::ModelEntry model = flasherfile::NormalisedForPackage(read);
         ModelList.push_back(model.model);
         InquiryList.push_back(model.inquiry);
         FwRangeList.push_back(model.fwRange);

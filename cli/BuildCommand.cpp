@@ -4,14 +4,14 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/FlasherBuild.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/PackageFile.h"
+#include "common/TerminalText.h"
+#include "package/PackageFile.h"
 #include "ui/FileMask.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -39,13 +39,13 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
         return bytes.error +
                (defaultTemplate ? " (the template program; name one with --template)" : "");
     }
-    const PackageFile program(std::move(bytes.bytes), keyWord);
+    const package::PackageFile program(std::move(bytes.bytes), keyWord);
     switch (program.Kind()) {
-        case FileKind::Template:
+        case package::FileKind::Template:
             return {};
-        case FileKind::Flasher:
+        case package::FileKind::Flasher:
             return templatePath.string() + ": a flasher, not a template (its package is filled in)";
-        case FileKind::Image:
+        case package::FileKind::Image:
             break;
     }
     return templatePath.string() + ": not a template of this build (its key-word is not in it)";
@@ -54,9 +54,10 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 }  // namespace
 
 int RunBuild(const CliContext& context, const BuildOptions& options) {
-    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database), context.platform);
+    const app::flasherfile::ModelDatabase database =
+        app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        context.err << ui::TerminalSafe(database.error) << "\n";
+        context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
     }
     const int models = static_cast<int>(database.models.size());
@@ -67,7 +68,8 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
                                  " (see fwpak-cli models)");
         return kExitBadInput;
     }
-    const app::ModelEntry& model = database.models[static_cast<std::size_t>(options.model)];
+    const app::flasherfile::ModelEntry& model =
+        database.models[static_cast<std::size_t>(options.model)];
 
     const fs::path templatePath = options.templatePath.empty()
                                       ? TemplateBeside(context.platform.ExecutablePath())
@@ -93,20 +95,21 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         return kExitBadInput;
     }
 
-    context.out << "Building " << ui::TerminalSafe(imageName) << "  Please wait... \n"
+    context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"
                 << std::flush;
-    app::FlasherBuildRequest request;
+    app::flasherfile::FlasherBuildRequest request;
     request.templatePath = templatePath;
     request.keyWord = context.keyWord;
-    request.model = app::NormalisedForPackage(model);
+    request.model = app::flasherfile::NormalisedForPackage(model);
     request.imagePath = options.image;
     request.outputDirectory = outDir;
-    const app::FlasherBuildOutcome outcome = app::BuildFlasherFile(request, nullptr);
+    const app::flasherfile::FlasherBuildOutcome outcome =
+        app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!outcome.complete) {
-        context.out << ui::TerminalSafe(outcome.message) << "\n";
+        context.out << text::TerminalSafe(outcome.message) << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << ui::TerminalSafe(app::FlasherOutputName(imageName))
+    context.out << "Build " << text::TerminalSafe(app::flasherfile::FlasherOutputName(imageName))
                 << " complete!\n";
     return kExitDone;
 }

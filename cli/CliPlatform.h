@@ -27,6 +27,9 @@ class CliPlatform : public platform::Platform {
     platform::RestartOutcome Restart() override {
         return {false, "fwpak-cli never restarts the machine"};
     }
+    bool IsTerminal(platform::StandardStream stream) const override {
+        return system_.IsTerminal(stream);
+    }
 
   private:
     platform::Platform& system_;

@@ -24,11 +24,24 @@ struct CliContext {
     // This build's key-word: the first 15 bytes of the program's own package region.
     std::span<const uint8_t> keyWord;
     std::function<std::unique_ptr<drive::Transport>()> makeNativeTransport;
+    // The privileged drive helper: whether it is installed, and its start (through pkexec, or
+    // the named program directly); null when it did not start. The first argument gives the
+    // system's error texts.
+    std::function<bool()> driveHelperInstalled = [] { return false; };
+    std::function<std::unique_ptr<drive::Transport>(const drive::Transport&, const std::string&)>
+        startDriveHelper = [](const drive::Transport&, const std::string&) { return nullptr; };
+};
+
+// How a command reaches this machine's drives when the process may not write to them.
+struct ElevationOptions {
+    bool elevate = false;    // through the drive helper, started with pkexec
+    std::string helperPath;  // through this helper program, started directly
 };
 
 struct DrivesOptions {
     std::string simPath;  // MACHINE.json; empty: this machine's drives
     bool json = false;
+    ElevationOptions elevation;
 };
 int RunDrives(const CliContext& context, const DrivesOptions& options);
 
@@ -60,6 +73,7 @@ struct FlashOptions {
     bool yes = false;
     int edition = 1;
     std::string tracePath;
+    ElevationOptions elevation;
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);
 

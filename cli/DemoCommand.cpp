@@ -7,19 +7,19 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/FlasherBuild.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
-#include "cli/PackageFile.h"
 #include "cli/ScratchDirectory.h"
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
-#include "tools/SampleData.h"
+#include "package/PackageFile.h"
+#include "sampledata/SampleData.h"
 
 namespace fwpak::cli {
 
@@ -44,21 +44,22 @@ fs::path TemplateProgram(const CliContext& context) {
     return fs::is_regular_file(beside, error) ? beside : self;
 }
 
-const char* MethodOf(tools::SampleMethod method) {
+const char* MethodOf(sampledata::SampleMethod method) {
     switch (method) {
-        case tools::SampleMethod::Critical:
+        case sampledata::SampleMethod::Critical:
             return "critical-state profile";
-        case tools::SampleMethod::Profile:
+        case sampledata::SampleMethod::Profile:
             return "profile";
-        case tools::SampleMethod::Plain:
+        case sampledata::SampleMethod::Plain:
             break;
     }
     return "plain download";
 }
 
-std::size_t DriveIndexOf(const sim::SimMachine& machine, const std::string& devicePath) {
+std::size_t DriveIndexOf(const drive::sim::SimMachine& machine, const std::string& devicePath) {
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
-        if (machine.DevicePath({sim::SimMachine::LetterOf(i), 0, 0, 0}) == devicePath) return i;
+        if (machine.DevicePath({drive::sim::SimMachine::LetterOf(i), 0, 0, 0}) == devicePath)
+            return i;
     }
     return machine.DriveCount();
 }
@@ -77,28 +78,29 @@ int RunDemo(const CliContext& context) {
     }
     const fs::path directory = scratch.Path();
     std::string error;
-    if (!tools::WriteSampleData(directory, error)) {
+    if (!sampledata::WriteSampleData(directory, error)) {
         ReportError(context, error);
         return kExitFailed;
     }
-    context.out << "Written to " << directory.string() << ":\n    " << tools::kSampleDatabaseName
-                << "  (the model database)\n";
-    for (const auto& image : tools::SampleImages()) {
+    context.out << "Written to " << directory.string() << ":\n    "
+                << sampledata::kSampleDatabaseName << "  (the model database)\n";
+    for (const auto& image : sampledata::SampleImages()) {
         context.out << "    " << image.fileName << "   (synthetic image for model " << image.model
                     << ", " << MethodOf(image.method) << ")\n";
     }
 
     Phase(context, 2, "Model database");
-    const app::ModelDatabase database =
-        app::ReadModelDatabase(directory / tools::kSampleDatabaseName, context.platform);
+    const app::flasherfile::ModelDatabase database = app::flasherfile::ReadModelDatabase(
+        directory / sampledata::kSampleDatabaseName, context.platform);
     if (!database.Ok() || database.models.size() <= static_cast<std::size_t>(kDemoModel)) {
         ReportError(context, database.error);
         return kExitFailed;
     }
     for (std::size_t i = 0; i < database.models.size(); ++i) {
-        context.out << "    " << i << "  " << app::DropDownEntry(database.models[i]) << "\n";
+        context.out << "    " << i << "  " << app::flasherfile::DropDownEntry(database.models[i])
+                    << "\n";
     }
-    const app::ModelEntry& model = database.models[kDemoModel];
+    const app::flasherfile::ModelEntry& model = database.models[kDemoModel];
     context.out << "Chosen: model " << kDemoModel << " (" << model.model << "), image "
                 << kDemoImage << "\n";
 
@@ -106,18 +108,19 @@ int RunDemo(const CliContext& context) {
     const fs::path templatePath = TemplateProgram(context);
     context.out << "Template: " << templatePath.string() << "\n";
     context.out << "Building " << kDemoImage << "  Please wait... \n" << std::flush;
-    app::FlasherBuildRequest request;
+    app::flasherfile::FlasherBuildRequest request;
     request.templatePath = templatePath;
     request.keyWord = context.keyWord;
-    request.model = app::NormalisedForPackage(model);
+    request.model = app::flasherfile::NormalisedForPackage(model);
     request.imagePath = directory / kDemoImage;
     request.outputDirectory = directory;
-    const app::FlasherBuildOutcome built = app::BuildFlasherFile(request, nullptr);
+    const app::flasherfile::FlasherBuildOutcome built =
+        app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!built.complete) {
         context.out << built.message << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << app::FlasherOutputName(kDemoImage) << " complete!\n";
+    context.out << "Build " << app::flasherfile::FlasherOutputName(kDemoImage) << " complete!\n";
 
     FileBytes flasherBytes = ReadFileBytes(built.outputPath);
     const FileBytes imageBytes = ReadFileBytes(request.imagePath);
@@ -125,24 +128,25 @@ int RunDemo(const CliContext& context) {
         ReportError(context, flasherBytes.Ok() ? imageBytes.error : flasherBytes.error);
         return kExitFailed;
     }
-    const PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
+    const package::PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
     if (!flasher.PackageComplete()) {
         ReportError(context, built.outputPath.string() + ": no complete package in it");
         return kExitFailed;
     }
 
     Phase(context, 4, "Flash a simulated drive");
-    sim::SimMachine machine(sim::DemoMachineDrives());
+    drive::sim::SimMachine machine(drive::sim::DemoMachineDrives());
     context.out << "The simulated machine:\n";
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
         const auto& config = machine.Drive(i).Config();
-        context.out << "    " << sim::SimMachine::LetterOf(i) << ": "
+        context.out << "    " << drive::sim::SimMachine::LetterOf(i) << ": "
                     << text::LeftAligned(config.vendor, 8) << text::LeftAligned(config.product, 16)
                     << config.revision << "\n";
     }
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
-    ui::TerminalBackend backend(context.out, context.in, {true, true, context.stdoutIsTerminal});
+    ui::terminal::TerminalBackend backend(context.out, context.in,
+                                          {true, true, context.stdoutIsTerminal});
     const FlashSessionResult flashed = RunFlashSession(
         {flasher.Package(), machine, platform, app::FirstEdition(), backend, context.out});
 
@@ -152,17 +156,17 @@ int RunDemo(const CliContext& context) {
         context.out << "The flash did not complete.\n";
         return flashed.exitCode == kExitDone ? kExitFailed : flashed.exitCode;
     }
-    const sim::SimDrive& drive = machine.Drive(index);
+    const drive::sim::SimDrive& drive = machine.Drive(index);
     const auto& image = imageBytes.bytes;
     const bool holdsImage = drive.FlashMemory().size() >= image.size() &&
                             std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
     if (!holdsImage) {
-        context.out << "Drive " << sim::SimMachine::LetterOf(index)
+        context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
                     << ": its flash memory does not hold " << kDemoImage << ".\n";
         return kExitFailed;
     }
-    context.out << "Drive " << sim::SimMachine::LetterOf(index) << ": its flash memory holds "
-                << kDemoImage << " byte for byte (" << image.size()
+    context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
+                << ": its flash memory holds " << kDemoImage << " byte for byte (" << image.size()
                 << " bytes); it now reports firmware " << drive.CurrentRevision() << ".\n";
     return kExitDone;
 }

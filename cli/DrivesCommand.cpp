@@ -8,25 +8,35 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonOutput.h"
+#include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
 #include "cli/PrintedDriveMessages.h"
+#include "common/TerminalText.h"
 #include "drive/Cddrives.h"
 #include "drive/sim/SimMachine.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
 int RunDrives(const CliContext& context, const DrivesOptions& options) {
-    std::unique_ptr<drive::Transport> transport;
+    std::unique_ptr<drive::Transport> simulated;
+    std::unique_ptr<MachineDrives> machineDrives;
+    drive::Transport* transport = nullptr;
     if (!options.simPath.empty()) {
         auto machine = LoadMachineJson(options.simPath);
         if (!machine.Ok()) {
             ReportError(context, machine.error);
             return kExitBadInput;
         }
-        transport = std::make_unique<sim::SimMachine>(std::move(machine.drives));
+        simulated = std::make_unique<drive::sim::SimMachine>(std::move(machine.drives));
+        transport = simulated.get();
     } else {
-        transport = context.makeNativeTransport();
+        // Listing needs no rights to write: the helper only when asked for.
+        machineDrives = std::make_unique<MachineDrives>(context, options.elevation, false);
+        if (!machineDrives->Error().empty()) {
+            ReportError(context, machineDrives->Error());
+            return kExitFailed;
+        }
+        transport = &machineDrives->Transport();
     }
 
     PrintedDriveMessages messages(context.err);
@@ -45,9 +55,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
                             {"product_id", device.ProductId()},
                             {"revision", device.Revision()}});
         } else {
-            context.out << ui::TerminalSafe(device.DevicePath())
+            context.out << text::TerminalSafe(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
-                        << ui::TerminalSafe(device.Line()) << "\n";
+                        << text::TerminalSafe(device.Line()) << "\n";
         }
     }
     if (options.json) {

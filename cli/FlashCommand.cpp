@@ -9,12 +9,13 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
+#include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
-#include "cli/PackageFile.h"
 #include "cli/RecordingTransport.h"
 #include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
 #include "drive/sim/SimMachine.h"
+#include "package/PackageFile.h"
 #include "package/PackageLayout.h"
 
 namespace fwpak::cli {
@@ -22,17 +23,17 @@ namespace fwpak::cli {
 namespace {
 
 // The flasher's package, or the reason why the file cannot be flashed.
-std::string RefusalOf(const PackageFile& file, const std::string& path) {
+std::string RefusalOf(const package::PackageFile& file, const std::string& path) {
     switch (file.Kind()) {
-        case FileKind::Image:
+        case package::FileKind::Image:
             return path +
                    ": not a flasher (no package region of this build in it); build one "
                    "with fwpak-cli build";
-        case FileKind::Template:
+        case package::FileKind::Template:
             return path +
                    ": a template holds no package; build a flasher from it with "
                    "fwpak-cli build";
-        case FileKind::Flasher:
+        case package::FileKind::Flasher:
             break;
     }
     if (!file.PackageComplete()) return path + ": the file ends inside the package";
@@ -58,13 +59,14 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
         ReportError(context, bytes.error);
         return kExitBadInput;
     }
-    const PackageFile flasher(std::move(bytes.bytes), context.keyWord);
+    const package::PackageFile flasher(std::move(bytes.bytes), context.keyWord);
     if (const std::string refusal = RefusalOf(flasher, options.flasher); !refusal.empty()) {
         ReportError(context, refusal);
         return kExitBadInput;
     }
 
     std::unique_ptr<drive::Transport> machine;
+    std::unique_ptr<MachineDrives> machineDrives;
     std::unique_ptr<drive::Transport> oneDevice;
     drive::Transport* transport = nullptr;
     if (!options.simPath.empty()) {
@@ -73,11 +75,19 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
             ReportError(context, description.error);
             return kExitBadInput;
         }
-        machine = std::make_unique<sim::SimMachine>(std::move(description.drives));
+        machine = std::make_unique<drive::sim::SimMachine>(std::move(description.drives));
         transport = machine.get();
     } else {
-        machine = context.makeNativeTransport();
-        oneDevice = std::make_unique<SingleDeviceTransport>(*machine, options.device);
+        // Flashing needs the rights: on a terminal (where pkexec can ask) the helper is started
+        // unasked when the process lacks them.
+        machineDrives =
+            std::make_unique<MachineDrives>(context, options.elevation, context.stdinIsTerminal);
+        if (!machineDrives->Error().empty()) {
+            ReportError(context, machineDrives->Error());
+            return kExitFailed;
+        }
+        oneDevice =
+            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options.device);
         transport = oneDevice.get();
     }
 
@@ -93,8 +103,8 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
 
     RecordingTransport recorder(*transport);
     CliPlatform platform(context.platform, transport->Simulated());
-    ui::TerminalBackend backend(context.out, context.in,
-                                {options.yes, true, context.stdoutIsTerminal});
+    ui::terminal::TerminalBackend backend(context.out, context.in,
+                                          {options.yes, true, context.stdoutIsTerminal});
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          options.edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context.out});

@@ -1,64 +1,44 @@
+// One run of a flasher's package on a terminal, through the same program entry as the window
+// programs, with the terminal's message loop.
 #include "cli/FlashSession.h"
 
-#include <exception>
-
-#include "app/Main.h"
+#include "app/EntryPoint.h"
 #include "cli/ExitCode.h"
-#include "ui/Application.h"
-#include "ui/terminal/TerminalText.h"
+#include "common/TerminalText.h"
+#include "ui/terminal/TerminalLoop.h"
 
 namespace fwpak::cli {
 
 namespace {
 
-constexpr const char* kFlashCompleted = "Flash Completed.";
-
-void ShowWindow(std::ostream& out, const app::TFlashForm& form) {
-    out << "\n"
-        << ui::TerminalSafe(form.Controls.Form.Caption()) << "\n"
-        << ui::TerminalSafe(form.SelectDriveLabel.Caption()) << "\n";
-    const auto& items = form.ComboBox.Items();
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        out << (i == form.ComboBox.ItemIndex() ? "  > " : "    ")
-            << ui::TerminalSafe(items[static_cast<std::size_t>(i)]) << "\n";
+int ExitCodeOf(const app::ProgramOutcome& outcome) {
+    if (outcome.exceptionShown) return kExitFailed;
+    switch (outcome.lastFlash) {
+        case app::FlashResult::Completed:
+            return kExitDone;
+        case app::FlashResult::Failed:
+            return kExitFailed;
+        case app::FlashResult::Declined:
+        case app::FlashResult::NothingEligible:
+            break;
     }
-    out << "\n";
+    return kExitNothingDone;
 }
 
 }  // namespace
 
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
-    ui::Application application(parts.backend);
-    application.SetTitle(app::ApplicationTitle);
+    ui::terminal::TerminalLoop loop(parts.out, parts.backend, false);
+    const app::ProgramOutcome outcome = app::RunProgramWithOutcome(
+        {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
+        loop);
+
     FlashSessionResult result;
-    try {
-        app::TFlashForm form(app::FormServices{application, parts.platform, parts.transport,
-                                               parts.package, parts.edition});
-        if (application.QuitRequested() || form.CurDrive == nullptr) {
-            result.exitCode = kExitNothingDone;
-            return result;
-        }
-        ShowWindow(parts.out, form);
-        result.devicePath = form.CurDrive->DevicePath();
-        const int selected = form.ComboBox.ItemIndex();
-
-        form.FlashButton.UserClick();
-
-        const std::string& status = form.GroupBox2.Caption();
-        if (status == kFlashCompleted) {
-            result.exitCode = kExitDone;
-            if (selected >= 0 && selected < form.ComboBox.Count()) {
-                parts.out << "\nDrive list now shows:\n    "
-                          << ui::TerminalSafe(
-                                 form.ComboBox.Items()[static_cast<std::size_t>(selected)])
-                          << "\n";
-            }
-        } else {
-            result.exitCode = status.empty() ? kExitNothingDone : kExitFailed;
-        }
-    } catch (const std::exception& error) {
-        application.ShowException(error.what());
-        result.exitCode = kExitFailed;
+    result.exitCode = ExitCodeOf(outcome);
+    result.devicePath = outcome.selectedDevice;
+    if (!outcome.flashedEntry.empty()) {
+        parts.out << "\nDrive list now shows:\n    " << text::TerminalSafe(outcome.flashedEntry)
+                  << "\n";
     }
     return result;
 }

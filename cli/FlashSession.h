@@ -1,6 +1,6 @@
 // One run of a flasher's package on a terminal: the window's start-up (warning, drive scan,
 // eligible drives), then FLASH on the selected drive, every text printed as the window shows
-// it. The exit code follows from what happened.
+// it. The exit code follows from how the window says the flash ended.
 #pragma once
 
 #include <ostream>
@@ -19,7 +19,7 @@ struct FlashSessionParts {
     drive::Transport& transport;
     platform::Platform& platform;
     app::Edition edition;
-    ui::TerminalBackend& backend;
+    ui::terminal::TerminalBackend& backend;
     std::ostream& out;
 };
 
@@ -29,9 +29,8 @@ struct FlashSessionResult {
     std::string devicePath;
 };
 
-// "Flash Completed." -> done; a status text but not that -> the drive failed; no status text
-// at all (start-up quit, the confirmation was declined, the edition refused the drive) ->
-// nothing done.
+// Completed -> done; a phase failed (or an exception escaped) -> failed; start-up quit, the
+// confirmation was declined, the edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
 
 }  // namespace fwpak::cli

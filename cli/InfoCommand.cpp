@@ -8,10 +8,10 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/JsonOutput.h"
-#include "cli/PackageFile.h"
+#include "common/TerminalText.h"
 #include "common/TextFormat.h"
+#include "package/PackageFile.h"
 #include "package/PackageLayout.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
@@ -59,7 +59,7 @@ std::string TextValue(const Facts& value, const std::string& key) {
         if (key == "marker_offset") return "0x" + text::Hex(number, 4) + " (" + value.dump() + ")";
         return value.dump();
     }
-    return ui::TerminalSafe(value.get<std::string>());
+    return text::TerminalSafe(value.get<std::string>());
 }
 
 }  // namespace
@@ -70,12 +70,12 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         ReportError(context, file.error);
         return kExitBadInput;
     }
-    const PackageFile packageFile(std::move(file.bytes), context.keyWord);
+    const package::PackageFile packageFile(std::move(file.bytes), context.keyWord);
     const auto package = packageFile.Package();
 
     Facts facts;
-    facts["kind"] = FileKindName(packageFile.Kind());
-    if (packageFile.Kind() == FileKind::Flasher) {
+    facts["kind"] = package::FileKindName(packageFile.Kind());
+    if (packageFile.Kind() == package::FileKind::Flasher) {
         if (!package.HasHeader()) {
             ReportError(context, options.file + ": the package region is cut short");
             return kExitBadInput;
@@ -86,7 +86,7 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
             context.err << "fwpak-cli: warning: " << options.file
                         << ": the file ends inside the package's image\n";
         }
-    } else if (packageFile.Kind() == FileKind::Image) {
+    } else if (packageFile.Kind() == package::FileKind::Image) {
         AddImageFacts(facts, static_cast<uint32_t>(packageFile.Bytes().size()),
                       packageFile.Image());
     }

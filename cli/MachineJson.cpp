@@ -77,7 +77,7 @@ class Reader {
   public:
     std::string error;
 
-    bool Machine(const json& document, std::vector<sim::SimDriveConfig>& drives) {
+    bool Machine(const json& document, std::vector<drive::sim::SimDriveConfig>& drives) {
         if (!document.is_object()) {
             return Refuse("machine", "expected an object with a \"drives\" list");
         }
@@ -91,7 +91,7 @@ class Reader {
                                         std::to_string(list->size()));
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
-            sim::SimDriveConfig drive;
+            drive::sim::SimDriveConfig drive;
             if (!Drive((*list)[i], "drives[" + std::to_string(i) + "]", drive)) return false;
             drives.push_back(std::move(drive));
         }
@@ -172,7 +172,7 @@ class Reader {
         return Refuse(where, range + ", got " + value.dump());
     }
 
-    bool Fault(const json& value, const std::string& where, sim::Fault& fault) {
+    bool Fault(const json& value, const std::string& where, drive::sim::Fault& fault) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
                       {"opcode", "occurrence", "sense", "transport", "corrupt_offset"})) {
@@ -200,7 +200,7 @@ class Reader {
         if (sense != nullptr) {
             std::vector<uint8_t> triple;
             if (!HexBytes(*sense, where + ".sense", 3, "03 0C 00", triple)) return false;
-            fault.kind = sim::Fault::Kind::Sense;
+            fault.kind = drive::sim::Fault::Kind::Sense;
             fault.key = triple[0];
             fault.asc = triple[1];
             fault.ascq = triple[2];
@@ -209,19 +209,19 @@ class Reader {
         if (transport != nullptr) {
             const std::string kind = transport->is_string() ? transport->get<std::string>() : "";
             if (kind == "fail") {
-                fault.kind = sim::Fault::Kind::TransportFailure;
+                fault.kind = drive::sim::Fault::Kind::TransportFailure;
             } else if (kind == "timeout") {
-                fault.kind = sim::Fault::Kind::Timeout;
+                fault.kind = drive::sim::Fault::Kind::Timeout;
             } else {
                 return Refuse(where + ".transport", "expected \"fail\" or \"timeout\"");
             }
             return true;
         }
-        fault.kind = sim::Fault::Kind::CorruptByte;
+        fault.kind = drive::sim::Fault::Kind::CorruptByte;
         return Count(*corrupt, where + ".corrupt_offset", 0u, fault.corruptOffset);
     }
 
-    bool Drive(const json& value, const std::string& where, sim::SimDriveConfig& drive) {
+    bool Drive(const json& value, const std::string& where, drive::sim::SimDriveConfig& drive) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
                       {"vendor", "product", "revision", "flash_id", "becoming_ready", "medium",
@@ -260,7 +260,7 @@ class Reader {
         if (const json* faults = Find(value, "faults")) {
             if (!faults->is_array()) return Refuse(where + ".faults", "expected a list");
             for (std::size_t i = 0; i < faults->size(); ++i) {
-                sim::Fault fault;
+                drive::sim::Fault fault;
                 if (!Fault((*faults)[i], where + ".faults[" + std::to_string(i) + "]", fault)) {
                     return false;
                 }

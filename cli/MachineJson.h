@@ -18,7 +18,7 @@
 namespace fwpak::cli {
 
 struct MachineDescription {
-    std::vector<sim::SimDriveConfig> drives;
+    std::vector<drive::sim::SimDriveConfig> drives;
     std::string error;  // empty when the description was read
     bool Ok() const { return error.empty(); }
 };

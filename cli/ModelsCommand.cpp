@@ -5,32 +5,33 @@
 #include <ostream>
 #include <system_error>
 
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/JsonOutput.h"
-#include "ui/terminal/TerminalText.h"
+#include "common/TerminalText.h"
 
 namespace fwpak::cli {
 
 int RunModels(const CliContext& context, const ModelsOptions& options) {
-    const app::ModelDatabase database = app::ReadModelDatabase(FullPath(options.database), context.platform);
+    const app::flasherfile::ModelDatabase database =
+        app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        context.err << ui::TerminalSafe(database.error) << "\n";
+        context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
     }
 
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < database.models.size(); ++i) {
         const auto& read = database.models[i];
-        const std::string entry = app::DropDownEntry(read);
+        const std::string entry = app::flasherfile::DropDownEntry(read);
         if (!options.json) {
             // The index is the one build --model takes.
-            context.out << i << "  " << ui::TerminalSafe(entry) << "\n";
+            context.out << i << "  " << text::TerminalSafe(entry) << "\n";
             continue;
         }
-        const app::ModelEntry written = app::NormalisedForPackage(read);
+        const app::flasherfile::ModelEntry written = app::flasherfile::NormalisedForPackage(read);
         list.push_back({{"entry", entry},
                         {"model", written.model},
                         {"inquiry", written.inquiry},

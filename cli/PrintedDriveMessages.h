@@ -4,17 +4,17 @@
 
 #include <ostream>
 
+#include "common/TerminalText.h"
 #include "drive/ChannelState.h"
-#include "ui/terminal/TerminalText.h"
 
 namespace fwpak::cli {
 
 class PrintedDriveMessages : public drive::DriveMessages {
   public:
     explicit PrintedDriveMessages(std::ostream& out) : out_(out) {}
-    void ShowMessage(const std::string& text) override { out_ << ui::TerminalSafe(text) << "\n"; }
+    void ShowMessage(const std::string& text) override { out_ << text::TerminalSafe(text) << "\n"; }
     void ShowErrorBox(const std::string& text) override {
-        out_ << "Error: " << ui::TerminalSafe(text) << "\n";
+        out_ << "Error: " << text::TerminalSafe(text) << "\n";
     }
 
   private:

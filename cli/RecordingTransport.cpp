@@ -7,7 +7,7 @@ namespace {
 class RecordingHandle : public drive::DeviceHandle {
   public:
     RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner,
-                    std::vector<sim::LoggedCommand>& log)
+                    std::vector<drive::sim::LoggedCommand>& log)
         : inner_(std::move(inner)), log_(log) {}
 
     drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
@@ -19,7 +19,7 @@ class RecordingHandle : public drive::DeviceHandle {
 
   private:
     std::unique_ptr<drive::DeviceHandle> inner_;
-    std::vector<sim::LoggedCommand>& log_;
+    std::vector<drive::sim::LoggedCommand>& log_;
 };
 
 }  // namespace
@@ -34,9 +34,9 @@ drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address)
     return opened;
 }
 
-const std::vector<sim::LoggedCommand>& RecordingTransport::Log(
+const std::vector<drive::sim::LoggedCommand>& RecordingTransport::Log(
     const std::string& devicePath) const {
-    static const std::vector<sim::LoggedCommand> kNone;
+    static const std::vector<drive::sim::LoggedCommand> kNone;
     const auto found = logs_.find(devicePath);
     return found == logs_.end() ? kNone : found->second;
 }

@@ -18,10 +18,10 @@ class RecordingTransport : public drive::ForwardingTransport {
     drive::OpenOutcome Open(const drive::DeviceAddress& address) override;
 
     // The commands sent to the device with this path, in order (empty when none).
-    const std::vector<sim::LoggedCommand>& Log(const std::string& devicePath) const;
+    const std::vector<drive::sim::LoggedCommand>& Log(const std::string& devicePath) const;
 
   private:
-    std::map<std::string, std::vector<sim::LoggedCommand>> logs_;
+    std::map<std::string, std::vector<drive::sim::LoggedCommand>> logs_;
 };
 
 }  // namespace fwpak::cli

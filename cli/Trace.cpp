@@ -13,7 +13,7 @@ const char* TraceResult(const drive::CommandOutcome& outcome) {
 
 // The sense triple the drive channel holds after the command: a command that was not
 // delivered leaves it at 00 00 00.
-std::string FormatTraceLine(const sim::LoggedCommand& command) {
+std::string FormatTraceLine(const drive::sim::LoggedCommand& command) {
     std::string line;
     for (std::size_t i = 0; i < command.cdb.size(); ++i) {
         if (i > 0) line += ' ';
@@ -31,7 +31,7 @@ std::string FormatTraceLine(const sim::LoggedCommand& command) {
     return line;
 }
 
-void WriteTrace(std::ostream& out, std::span<const sim::LoggedCommand> commands) {
+void WriteTrace(std::ostream& out, std::span<const drive::sim::LoggedCommand> commands) {
     for (const auto& command : commands) out << FormatTraceLine(command) << "\n";
 }
 

@@ -15,8 +15,8 @@ namespace fwpak::cli {
 // failure or time-out; also a delivered command with any other status, which did not run).
 const char* TraceResult(const drive::CommandOutcome& outcome);
 
-std::string FormatTraceLine(const sim::LoggedCommand& command);
+std::string FormatTraceLine(const drive::sim::LoggedCommand& command);
 
-void WriteTrace(std::ostream& out, std::span<const sim::LoggedCommand> commands);
+void WriteTrace(std::ostream& out, std::span<const drive::sim::LoggedCommand> commands);
 
 }  // namespace fwpak::cli

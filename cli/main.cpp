@@ -1,6 +1,5 @@
 // fwpak-cli: the command line of the flash utility. Arguments are read here; each command
 // lives in its own file.
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -11,6 +10,27 @@
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
 #include "platform/NativePlatform.h"
+#include "programs/DriveHelperLaunch.h"
+
+namespace {
+
+// --elevate and --helper: the privileged drive helper, never with the simulated machine.
+void AddElevationOptions(CLI::App* command, fwpak::cli::ElevationOptions& elevation,
+                         CLI::Option* sim) {
+    auto* elevate = command->add_flag(
+        "--elevate", elevation.elevate,
+        "Reach the drives through the drive helper, started with pkexec (asks to authenticate)");
+    auto* helper =
+        command
+            ->add_option("--helper", elevation.helperPath,
+                         "Reach the drives through this drive helper, started directly (it must "
+                         "have the rights already)")
+            ->type_name("PROGRAM");
+    elevate->excludes(sim)->excludes(helper);
+    helper->excludes(sim);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace fwpak::cli;
@@ -22,9 +42,11 @@ int main(int argc, char** argv) {
 
     DrivesOptions drives;
     auto* drivesCommand = app.add_subcommand("drives", "List the optical drives found");
-    drivesCommand->add_option("--sim", drives.simPath, "Use the simulated machine of this file")
-        ->type_name("MACHINE.json");
+    auto* drivesSim =
+        drivesCommand->add_option("--sim", drives.simPath, "Use the simulated machine of this file")
+            ->type_name("MACHINE.json");
     drivesCommand->add_flag("--json", drives.json, "Print JSON");
+    AddElevationOptions(drivesCommand, drives.elevation, drivesSim);
 
     InfoOptions info;
     auto* infoCommand =
@@ -61,9 +83,11 @@ int main(int argc, char** argv) {
     flashCommand->add_option("FLASHER", flash.flasher, "Flasher built by build")->required();
     auto* target = flashCommand->add_option_group("target", "The drive to flash (one of)");
     target->add_option("--device", flash.device, "The drive's device path")->type_name("PATH");
-    target->add_option("--sim", flash.simPath, "The simulated machine of this file")
-        ->type_name("MACHINE.json");
+    auto* flashSim =
+        target->add_option("--sim", flash.simPath, "The simulated machine of this file")
+            ->type_name("MACHINE.json");
     target->require_option(1);
+    AddElevationOptions(flashCommand, flash.elevation, flashSim);
     flashCommand->add_flag("--yes", flash.yes, "Answer every question Yes (never the restart)");
     flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
         ->check(CLI::IsMember({1, 2}));
@@ -80,15 +104,20 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitDone : kExitBadInput;
     }
 
+    using fwpak::platform::StandardStream;
     const auto platform = fwpak::platform::MakeNativePlatform();
     const CliContext context{std::cout,
                              std::cerr,
                              std::cin,
-                             isatty(STDIN_FILENO) == 1,
-                             isatty(STDOUT_FILENO) == 1,
+                             platform->IsTerminal(StandardStream::Input),
+                             platform->IsTerminal(StandardStream::Output),
                              *platform,
                              fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
-                             [] { return fwpak::drive::MakeNativeTransport(); }};
+                             [] { return fwpak::drive::MakeNativeTransport(); },
+                             [] { return fwpak::programs::DriveHelperInstalled(); },
+                             [](const fwpak::drive::Transport& local, const std::string& helper) {
+                                 return fwpak::programs::StartDriveHelper(local, helper);
+                             }};
 
     if (*drivesCommand) return RunDrives(context, drives);
     if (*infoCommand) return RunInfo(context, info);

@@ -95,6 +95,10 @@ class Transport {
     // True when this process may send commands that change a drive (WRITE BUFFER, vendor
     // commands). False where the system would refuse them for lack of rights.
     virtual bool MayWriteToDrives() const { return true; }
+
+    // What the user should do when MayWriteToDrives is false (one line, in this system's
+    // terms); empty when there is nothing to suggest.
+    virtual std::string WriteRightsHint() const { return {}; }
 };
 
 }  // namespace fwpak::drive

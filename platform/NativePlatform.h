@@ -1,4 +1,4 @@
-// The platform services of the system the program was built for.
+// The platform services of the system this program was built for.
 #pragma once
 
 #include <memory>

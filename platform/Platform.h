@@ -1,6 +1,7 @@
 // The operating-system services the program needs besides drives and windows: waits, the
-// executable's path, the current directory, the system's INI file reader and the system
-// restart. One adapter per OS and a test double that never sleeps.
+// executable's path, the current directory, the system's INI file reader, the system restart
+// and whether a standard stream is a terminal. One adapter per OS and a test double that never
+// sleeps.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,8 @@ struct RestartOutcome {
     std::string failedStep;
 };
 
+enum class StandardStream { Input, Output };
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -32,10 +35,14 @@ class Platform {
 
     // The INI file at `path` read through the system's private-profile service; nothing when
     // the system has no such service (the caller then reads the file with the portable reader).
-    virtual std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const = 0;
+    virtual std::unique_ptr<ProfileFile> OpenProfileFile(
+        const std::filesystem::path& path) const = 0;
 
     // Asks the system to restart now, closing applications without asking them.
     virtual RestartOutcome Restart() = 0;
+
+    // True when the stream is a terminal a person reads or types at (not a file or a pipe).
+    virtual bool IsTerminal(StandardStream stream) const = 0;
 };
 
 }  // namespace fwpak::platform

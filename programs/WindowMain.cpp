@@ -3,17 +3,30 @@
 #include <memory>
 
 #include "drive/NativeTransport.h"
+#include "drive/helper/HelperDeclined.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
 #include "platform/NativePlatform.h"
+#include "programs/DriveHelperLaunch.h"
 #include "programs/WindowFrontEnd.h"
 
 int main(int argc, char** argv) {
     const auto platform = fwpak::platform::MakeNativePlatform();
 #if FWPAK_PROGRAM_SIM
-    auto transport = std::make_unique<fwpak::sim::SimMachine>(fwpak::sim::DemoMachineDrives());
+    auto transport =
+        std::make_unique<fwpak::drive::sim::SimMachine>(fwpak::drive::sim::DemoMachineDrives());
 #else
-    auto transport = fwpak::drive::MakeNativeTransport();
+    auto native = fwpak::drive::MakeNativeTransport();
+    // Without the rights to write to drives, the program asks once, at start-up, for the drive
+    // helper (the desktop's authentication dialog); cancelled, it goes on without.
+    std::unique_ptr<fwpak::drive::Transport> transport;
+    if (!native->MayWriteToDrives() && fwpak::programs::DriveHelperInstalled()) {
+        transport = fwpak::programs::StartDriveHelper(*native);
+        if (!transport) {
+            transport = std::make_unique<fwpak::drive::helper::HelperDeclinedTransport>(*native);
+        }
+    }
+    if (!transport) transport = std::move(native);
 #endif
 #if FWPAK_PROGRAM_EDITION == 2
     const auto edition = fwpak::app::SecondEdition();

@@ -11,12 +11,12 @@ cd "$(dirname "$0")/.."
 
 # Debian packages the build, the programs and the tests need.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential clang-14 cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
   qemu-system-x86 busybox-static cpio
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 xvfb xauth xdotool
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xvfb xauth xdotool
 )
 
 as_root() {
@@ -42,6 +42,16 @@ build() {
   cmake --build --preset "$preset"
 }
 
+# Runs a stage and keeps its time for the summary at the end.
+TIMES=()
+timed() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  "$@"
+  TIMES+=("$(printf '%-18s %4ds' "$name" $((SECONDS - start)))")
+}
+
 case "${1:-}" in
   demo)
     install_missing
@@ -50,15 +60,23 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build default
-    ctest --preset default
-    # The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build asan
-    ctest --preset asan
+    # GCC, warnings as errors.
+    timed "default build" build default
+    timed "default tests" ctest --preset default
+    # The same tests built by the second compiler (clang), under AddressSanitizer and
+    # UndefinedBehaviorSanitizer, warnings as errors.
+    timed "clang-asan build" build clang-asan
+    timed "clang-asan tests" ctest --preset clang-asan
+    # The fuzz targets, 20 seconds each; any finding fails the run.
+    cmake --preset fuzz >/dev/null
+    timed "fuzz build" cmake --build --preset fuzz --target fwpak_fuzzers
+    timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
-    bash tests/qemu/run-qemu-test.sh build/default
-    # The Windows programs: the tests under Wine, the programs users get, their PE checks.
-    bash scripts/windows.sh ci
+    timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
+    # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the
+    # 32-bit programs users get, their imports and PE checks (each stage timed there).
+    timed "windows" bash scripts/windows.sh ci
+    printf '%s\n' "${TIMES[@]}"
     ;;
   windows)
     install_missing

@@ -25,7 +25,7 @@ host_generator() {
     cmake --preset default "${launcher[@]}" >/dev/null
   fi
   cmake --build build/default --target fwpak-sample-data >/dev/null
-  echo "$PWD/build/default/tools/fwpak-sample-data"
+  echo "$PWD/build/default/sampledata/fwpak-sample-data"
 }
 
 build_x64() {

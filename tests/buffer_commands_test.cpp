@@ -111,13 +111,13 @@ TEST(BufferCommands, FailureShowsThePrefixAndTheSenseText) {
         {"Write E2> ", 0xDF, [&](auto& f) { return f.WriteE2(data, 0x10, 1); }},
     };
     struct Failure {
-        sim::Fault fault;
+        drive::sim::Fault fault;
         const char* senseText;
     };
     const Failure failures[] = {
-        {{0, 1, sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}, "03 0C 00. 02, 0000"},
-        {{0, 1, sim::Fault::Kind::TransportFailure, 0, 0, 0, 0}, "00 00 00. 00, 0005"},
-        {{0, 1, sim::Fault::Kind::Timeout, 0, 0, 0, 0}, "00 00 00. 00, 006E"},
+        {{0, 1, drive::sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}, "03 0C 00. 02, 0000"},
+        {{0, 1, drive::sim::Fault::Kind::TransportFailure, 0, 0, 0, 0}, "00 00 00. 00, 0005"},
+        {{0, 1, drive::sim::Fault::Kind::Timeout, 0, 0, 0, 0}, "00 00 00. 00, 006E"},
     };
     for (const Operation& op : operations) {
         for (const Failure& failure : failures) {
@@ -135,7 +135,7 @@ TEST(BufferCommands, FailureShowsThePrefixAndTheSenseText) {
 
 TEST(BufferCommands, FailedReadLeavesTheDestinationAlone) {
     FlashSetup setup;
-    setup.drive.faults = {{0x3C, 1, sim::Fault::Kind::Sense, 0x03, 0x11, 0x00, 0}};
+    setup.drive.faults = {{0x3C, 1, drive::sim::Fault::Kind::Sense, 0x03, 0x11, 0x00, 0}};
     FlashFixture fixture(setup);
     std::vector<uint8_t> into(100, 0xEE);
     EXPECT_FALSE(fixture.Form().ReadBuffer(0, into, 100));
@@ -195,7 +195,7 @@ TEST(BufferCommands, WriteE2SendsOneCommandPerByteAndWrapsTheAddress) {
 
 TEST(BufferCommands, WriteE2StopsAtTheFirstFailureKeepingEarlierBytes) {
     FlashSetup setup;
-    setup.drive.faults = {{0xDF, 3, sim::Fault::Kind::Sense, 0x05, 0x24, 0x00, 0}};
+    setup.drive.faults = {{0xDF, 3, drive::sim::Fault::Kind::Sense, 0x05, 0x24, 0x00, 0}};
     FlashFixture fixture(setup);
     const std::vector<uint8_t> data{1, 2, 3, 4, 5};
     EXPECT_FALSE(fixture.Form().WriteE2(data, 0x100, 5));

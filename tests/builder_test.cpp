@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/FlasherBuild.h"
-#include "app/FlasherWriter.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/FlasherBuild.h"
+#include "app/flasherfile/FlasherWriter.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
+#include "sampledata/SampleData.h"
 #include "support/BuildWorkspace.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
@@ -50,7 +50,7 @@ std::vector<uint8_t> Pattern(std::size_t size, uint8_t seed) {
 
 TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("A1B3.BIN");
     space.Start();
     space.Choose(0, "A1B3.BIN");
@@ -139,7 +139,7 @@ TEST(Builder, AShortImageInSmallLettersAndLongTexts) {
 
 TEST(Builder, AnEmptyImageLeavesATemplate) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.WriteImage("A1E0.BIN", {});
     space.Start();
     space.Choose(0, "A1E0.BIN");
@@ -172,7 +172,7 @@ TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
     patched[keyWord - 1] = key[0];
     test::WriteBytes(space.ProgramPath(), patched);
 
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("B5A2.BIN");
     space.Start();
     space.Choose(1, "B5A2.BIN");
@@ -185,7 +185,7 @@ TEST(Builder, FindsAKeyWordBehindItsOwnFirstByte) {
 
 TEST(Builder, BuildingTwiceWritesTheLargerSecondImageWhole) {
     BuildWorkspace space;
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.WriteImage("A1B3.BIN", Pattern(1000, 9));
     space.CopySampleImage("A1C5.BIN");
     std::filesystem::copy_file(space.dir / "A1C5.BIN", space.dir / "A1B3X.BIN");
@@ -257,7 +257,7 @@ TEST(Builder, FailuresLeaveTheDirectoryAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BuildWorkspace space;
-        space.WriteDatabase(tools::SampleDatabaseText());
+        space.WriteDatabase(sampledata::SampleDatabaseText());
         space.CopySampleImage("A1B3.BIN");
         test::WriteText(space.dir / "A1B3.EXE", "a good flasher");
         c.before(space);
@@ -292,7 +292,7 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
     if (std::ofstream(space.dir / "A1B3.EXE", std::ios::app).is_open()) {
         GTEST_SKIP() << "this user may write read-only files";
     }
-    space.WriteDatabase(tools::SampleDatabaseText());
+    space.WriteDatabase(sampledata::SampleDatabaseText());
     space.CopySampleImage("A1B3.BIN");
     space.Start();
     space.Choose(0, "A1B3.BIN");
@@ -305,7 +305,7 @@ TEST(Builder, AReadOnlyOutputFileIsNotReplaced) {
 // The same build without a window, as the command line runs it; a write that cannot be
 // completed is reported, and the directory keeps no part of it.
 TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
-    class MakeTheNameADirectory : public FlasherBuildProgress {
+    class MakeTheNameADirectory : public flasherfile::FlasherBuildProgress {
       public:
         explicit MakeTheNameADirectory(std::filesystem::path target) : target_(std::move(target)) {}
         void Begin(std::size_t) override {}
@@ -320,20 +320,20 @@ TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
     };
     test::ScratchDirectory dir;
     test::WriteBytes(dir / "B5A2.BIN", BuildWorkspace::SampleImage("B5A2.BIN"));
-    const auto model = NormalisedForPackage(
+    const auto model = flasherfile::NormalisedForPackage(
         {"CDW-5224", "NORDA   CDW-5224", "---------", "B5*.BIN", "NORDA", "FLASH-ALL"});
     const auto key = BuildWorkspace::KeyWord();
-    FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model, dir / "B5A2.BIN",
-                                dir.Path()};
+    flasherfile::FlasherBuildRequest request{FWPAK_TEMPLATE_EXECUTABLE, key, model,
+                                             dir / "B5A2.BIN", dir.Path()};
 
     MakeTheNameADirectory progress(dir / "B5A2.EXE");
-    const auto failed = BuildFlasherFile(request, &progress);
+    const auto failed = flasherfile::BuildFlasherFile(request, &progress);
     EXPECT_FALSE(failed.complete);
     EXPECT_EQ(failed.message, "Write B5A2.EXE Fail");
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"B5A2.BIN", "B5A2.EXE"}));
 
     std::filesystem::remove_all(dir / "B5A2.EXE");
-    const auto built = BuildFlasherFile(request, nullptr);
+    const auto built = flasherfile::BuildFlasherFile(request, nullptr);
     ASSERT_TRUE(built.complete) << built.message;
     EXPECT_EQ(built.outputPath, dir / "B5A2.EXE");
     EXPECT_EQ(built.imageSize, 524288u);

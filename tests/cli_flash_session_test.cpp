@@ -14,13 +14,13 @@ namespace fwpak::cli {
 namespace {
 
 struct Session {
-    explicit Session(std::string typed, sim::SimDriveConfig drive = test::SampleDrive(),
+    explicit Session(std::string typed, drive::sim::SimDriveConfig drive = test::SampleDrive(),
                      app::Edition edition = app::FirstEdition(),
                      package::HeaderFields fields = test::SampleFields())
         : in(std::move(typed)) {
         machine.Add(std::move(drive));
         region = test::MakeRegion(fields, image);
-        ui::TerminalBackend backend(out, in, {false, true, false});
+        ui::terminal::TerminalBackend backend(out, in, {false, true, false});
         CliPlatform platform(system, true);
         result = RunFlashSession(
             {package::PackageView(region), machine, platform, edition, backend, out});
@@ -35,7 +35,7 @@ struct Session {
     bool Shown(const std::string& text) const { return out.str().find(text) != std::string::npos; }
 
     std::vector<uint8_t> image = test::SampleImage(2 * 16384, app::FlashMethod::Plain);
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     std::vector<uint8_t> region;
     platform::FakePlatform system;
     std::istringstream in;
@@ -102,15 +102,15 @@ TEST(FlashSession, TheSecondEditionRefusingTheDriveDoesNothing) {
 
 TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
     struct Case {
-        sim::Fault fault;
+        drive::sim::Fault fault;
         std::string status;
     };
     const Case cases[] = {
-        {{0x3B, 2, sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00},
+        {{0x3B, 2, drive::sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00},
          "Write BIN to drive's DRAM... , Fail! \n"},
-        {{0x3C, 1, sim::Fault::Kind::Timeout},
+        {{0x3C, 1, drive::sim::Fault::Kind::Timeout},
          "Read back and Verify drive's DRAM... , Read Fail! \n"},
-        {{0x3C, 2, sim::Fault::Kind::CorruptByte, 0, 0, 0, 5},
+        {{0x3C, 2, drive::sim::Fault::Kind::CorruptByte, 0, 0, 0, 5},
          "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n"},
     };
     for (const auto& c : cases) {
@@ -123,7 +123,7 @@ TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
     }
     // A failed burn.
     auto drive = test::SampleDrive();
-    drive.faults.push_back({0x3B, 3, sim::Fault::Kind::TransportFailure});
+    drive.faults.push_back({0x3B, 3, drive::sim::Fault::Kind::TransportFailure});
     const Session burn("y\ny\n", drive);
     EXPECT_EQ(burn.result.exitCode, kExitFailed);
     EXPECT_TRUE(burn.Shown("Flash Fail.\n"));

@@ -5,7 +5,7 @@
 namespace fwpak::cli {
 namespace {
 
-using sim::Fault;
+using drive::sim::Fault;
 
 TEST(MachineJson, ReadsEveryKeyOfADrive) {
     const auto machine = ParseMachineJson(R"({"drives": [
@@ -44,7 +44,7 @@ TEST(MachineJson, ReadsEveryKeyOfADrive) {
 
     // Optional keys keep the simulated drive's defaults.
     const auto& second = machine.drives[1];
-    const sim::SimDriveConfig defaults;
+    const drive::sim::SimDriveConfig defaults;
     EXPECT_EQ(second.flashId, defaults.flashId);
     EXPECT_EQ(second.becomingReady, 0u);
     EXPECT_FALSE(second.medium);

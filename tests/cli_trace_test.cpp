@@ -12,16 +12,16 @@
 namespace fwpak::cli {
 namespace {
 
-sim::SimDriveConfig Drive(const char* vendor, const char* product, const char* revision) {
-    sim::SimDriveConfig config;
+drive::sim::SimDriveConfig Drive(const char* vendor, const char* product, const char* revision) {
+    drive::sim::SimDriveConfig config;
     config.vendor = vendor;
     config.product = product;
     config.revision = revision;
     return config;
 }
 
-sim::LoggedCommand Command(std::array<uint8_t, 12> cdb, drive::DataDirection direction,
-                           uint32_t length, drive::CommandOutcome outcome) {
+drive::sim::LoggedCommand Command(std::array<uint8_t, 12> cdb, drive::DataDirection direction,
+                                  uint32_t length, drive::CommandOutcome outcome) {
     return {cdb, direction, length, 60, outcome};
 }
 
@@ -33,15 +33,15 @@ drive::CommandOutcome NotDelivered() {
 }
 
 TEST(Trace, OneLinePerCommandWithDirectionLengthSenseAndResult) {
-    const sim::LoggedCommand commands[] = {
+    const drive::sim::LoggedCommand commands[] = {
         Command({0x3B, 0x05, 0x01, 0x00, 0x40, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00},
-                drive::DataDirection::Out, 16384, sim::Good()),
+                drive::DataDirection::Out, 16384, drive::sim::Good()),
         Command({0x3C, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00},
-                drive::DataDirection::In, 16384, sim::CheckCondition(0x03, 0x0C, 0x00)),
+                drive::DataDirection::In, 16384, drive::sim::CheckCondition(0x03, 0x0C, 0x00)),
         Command({0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, drive::DataDirection::In, 0,
                 NotDelivered()),
         Command({0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, drive::DataDirection::In, 0,
-                sim::CheckCondition(0x02, 0x3A, 0x00)),
+                drive::sim::CheckCondition(0x02, 0x3A, 0x00)),
     };
     std::ostringstream out;
     WriteTrace(out, commands);
@@ -54,21 +54,21 @@ TEST(Trace, OneLinePerCommandWithDirectionLengthSenseAndResult) {
 
 TEST(Trace, ACommandThatDidNotRunIsAFailureWhateverItsBytesSay) {
     // Not delivered: the sense bytes mean nothing, and the channel holds 00 00 00.
-    drive::CommandOutcome lost = sim::CheckCondition(0x03, 0x0C, 0x00);
+    drive::CommandOutcome lost = drive::sim::CheckCondition(0x03, 0x0C, 0x00);
     lost.delivered = false;
     EXPECT_EQ(FormatTraceLine(Command({}, drive::DataDirection::In, 0, lost)),
               "00 00 00 00 00 00 00 00 00 00 00 00 | in 0 | 00 00 00 | fail");
     // Delivered with a status other than GOOD or CHECK CONDITION (BUSY): it did not run.
-    drive::CommandOutcome busy = sim::Good();
+    drive::CommandOutcome busy = drive::sim::Good();
     busy.status = 0x08;
     EXPECT_STREQ(TraceResult(busy), "fail");
 }
 
 // The recording in front of a transport sees exactly what the drive received.
 TEST(RecordingTransport, RecordsWhatTheDriveLogsPerDevice) {
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     auto first = Drive("NORDA", "CDW-4816", "A150");
-    first.faults.push_back({0x00, 1, sim::Fault::Kind::Timeout});
+    first.faults.push_back({0x00, 1, drive::sim::Fault::Kind::Timeout});
     machine.Add(first);
     machine.Add(Drive("OTHERCO", "DVD-RW 9000", "1.00"));
     RecordingTransport recorder(machine);
@@ -95,7 +95,7 @@ TEST(RecordingTransport, RecordsWhatTheDriveLogsPerDevice) {
 }
 
 TEST(SingleDeviceTransport, OffersOnlyTheNamedDevice) {
-    sim::SimMachine machine(
+    drive::sim::SimMachine machine(
         {Drive("NORDA", "CDW-4816", "A150"), Drive("NORDA", "CDW-4816", "A120")});
     std::ostringstream messages;
     PrintedDriveMessages printed(messages);

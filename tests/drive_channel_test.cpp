@@ -20,8 +20,9 @@ struct RecordedMessages : DriveMessages {
 
 constexpr std::array<uint8_t, 12> kTestUnitReady{};
 
-sim::Fault SenseFault(uint8_t opcode, unsigned occurrence, uint8_t key, uint8_t asc, uint8_t ascq) {
-    sim::Fault fault;
+drive::sim::Fault SenseFault(uint8_t opcode, unsigned occurrence, uint8_t key, uint8_t asc,
+                             uint8_t ascq) {
+    drive::sim::Fault fault;
     fault.opcode = opcode;
     fault.occurrence = occurrence;
     fault.key = key;
@@ -30,8 +31,9 @@ sim::Fault SenseFault(uint8_t opcode, unsigned occurrence, uint8_t key, uint8_t 
     return fault;
 }
 
-sim::Fault TransportFault(uint8_t opcode, unsigned occurrence, sim::Fault::Kind kind) {
-    sim::Fault fault;
+drive::sim::Fault TransportFault(uint8_t opcode, unsigned occurrence,
+                                 drive::sim::Fault::Kind kind) {
+    drive::sim::Fault fault;
     fault.opcode = opcode;
     fault.occurrence = occurrence;
     fault.kind = kind;
@@ -39,7 +41,7 @@ sim::Fault TransportFault(uint8_t opcode, unsigned occurrence, sim::Fault::Kind 
 }
 
 struct ChannelFixture {
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     RecordedMessages messages;
 };
 
@@ -62,7 +64,7 @@ TEST(DriveChannel, IdentifiesEachDriveAndCutsProductIdAndRevision) {
 }
 
 // A machine whose drives sit at a two-digit host adapter number.
-struct WideAddressMachine : sim::SimMachine {
+struct WideAddressMachine : drive::sim::SimMachine {
     std::vector<DeviceAddress> Scan() override { return {{'D', 12, 1, 0}}; }
 };
 
@@ -81,7 +83,7 @@ TEST(DriveChannel, ProductIdAndRevisionDoNotShiftWithAWiderAddress) {
 TEST(DriveChannel, SenseOutcomes) {
     struct Case {
         const char* what;
-        sim::Fault fault;
+        drive::sim::Fault fault;
         int32_t result;
         bool succeeded;
         bool senseIsClean;
@@ -94,10 +96,10 @@ TEST(DriveChannel, SenseOutcomes) {
         {"key 0 with an ASC counts as clean", SenseFault(0x00, 1, 0x00, 0x5D, 0x01), 1, false,
          false, 0, "00 5D 01. 02, 0000"},
         {"transport failure reads 0 0 0",
-         TransportFault(0x00, 1, sim::Fault::Kind::TransportFailure), 0, false, true, 0,
+         TransportFault(0x00, 1, drive::sim::Fault::Kind::TransportFailure), 0, false, true, 0,
          "00 00 00. 00, 0005"},
-        {"time-out reads 0 0 0", TransportFault(0x00, 1, sim::Fault::Kind::Timeout), 0, false, true,
-         0, "00 00 00. 00, 006E"},
+        {"time-out reads 0 0 0", TransportFault(0x00, 1, drive::sim::Fault::Kind::Timeout), 0,
+         false, true, 0, "00 00 00. 00, 006E"},
     };
     for (const auto& c : cases) {
         ChannelFixture f;
@@ -212,7 +214,7 @@ TEST(DriveCollection, SelectionBoundsAndCapacity) {
 }
 
 // Records the order in which device handles close.
-struct ClosingMachine : sim::SimMachine {
+struct ClosingMachine : drive::sim::SimMachine {
     struct Handle : DeviceHandle {
         Handle(ClosingMachine& m, char l, std::unique_ptr<DeviceHandle> i)
             : machine(m), letter(l), inner(std::move(i)) {}
@@ -225,7 +227,7 @@ struct ClosingMachine : sim::SimMachine {
         std::unique_ptr<DeviceHandle> inner;
     };
     OpenOutcome Open(const DeviceAddress& address) override {
-        OpenOutcome opened = sim::SimMachine::Open(address);
+        OpenOutcome opened = drive::sim::SimMachine::Open(address);
         if (opened.handle)
             opened.handle =
                 std::make_unique<Handle>(*this, address.letter, std::move(opened.handle));

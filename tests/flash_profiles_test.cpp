@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/Texts.h"
 #include "profiles/ProfileTable.h"
 #include "support/FlashFixture.h"
 
@@ -153,7 +154,7 @@ struct ProfileRig {
         form.ProfileMethod = critical ? 0 : 1;
     }
     bool Setup() { return fixture.Form().SetupFlashProfile(buffer); }
-    const std::vector<sim::LoggedCommand>& Log() { return fixture.Drive().Log(); }
+    const std::vector<drive::sim::LoggedCommand>& Log() { return fixture.Drive().Log(); }
 
     FlashFixture fixture;
     Bytes buffer = Bytes(16384, 0xCC);
@@ -268,7 +269,7 @@ TEST(SetupFlashProfile, FailuresNameTheirCommand) {
     {
         FlashSetup setup;
         setup.drive.flashId = {0x37, 0x8C, 0, 0};
-        setup.drive.faults = {{0xDF, 1, sim::Fault::Kind::Sense, 0x02, 0x3A, 0x00, 0}};
+        setup.drive.faults = {{0xDF, 1, drive::sim::Fault::Kind::Sense, 0x02, 0x3A, 0x00, 0}};
         FlashFixture fixture(setup);
         fixture.Form().CriticalMethod = 1;
         fixture.Form().ProfileSize = 77;
@@ -282,7 +283,7 @@ TEST(SetupFlashProfile, FailuresNameTheirCommand) {
     {
         FlashSetup setup;
         setup.drive.flashId = {0x37, 0x8C, 0, 0};
-        setup.drive.faults = {{0x3B, 1, sim::Fault::Kind::TransportFailure, 0, 0, 0, 0}};
+        setup.drive.faults = {{0x3B, 1, drive::sim::Fault::Kind::TransportFailure, 0, 0, 0, 0}};
         FlashFixture fixture(setup);
         fixture.Form().CriticalMethod = 1;
         Bytes buffer(16384);
@@ -359,7 +360,7 @@ TEST(ReadVerifyProfile, CriticalMethodReadsTheWholeBlockBack) {
 TEST(ReadVerifyProfile, CriticalMethodReadFailureNamesTheCommand) {
     FlashSetup setup;
     setup.drive.flashId = {0x37, 0x8C, 0, 0};
-    setup.drive.faults = {{0x3C, 1, sim::Fault::Kind::Sense, 0x04, 0x00, 0x00, 0}};
+    setup.drive.faults = {{0x3C, 1, drive::sim::Fault::Kind::Sense, 0x04, 0x00, 0x00, 0}};
     FlashFixture fixture(setup);
     auto& form = fixture.Form();
     form.CriticalMethod = 1;

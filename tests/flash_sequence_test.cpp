@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "support/FlashFixture.h"
 #include "support/FlashScript.h"
 
@@ -34,18 +35,6 @@ FlashSetup SetupFor(FlashMethod method, uint32_t imageSize) {
     setup.image = SampleImage(imageSize, method);
     setup.drive.flashId = method == FlashMethod::Critical ? kCriticalChip : kProfileChip;
     return setup;
-}
-
-// Everything a successful run of `method` sends, for an image of `imageSize` bytes.
-std::vector<Sent> CompleteRun(FlashMethod method, uint32_t imageSize, uint8_t burn = 0x80) {
-    FlashScript script;
-    script.Quiet();
-    if (method == FlashMethod::Profile) script.ReadFlashId().WriteProfile(0, 1004);
-    if (method == FlashMethod::Critical) script.ReadFlashId().WriteProfile(0x80000, 1284);
-    script.WriteImage(imageSize);
-    if (method == FlashMethod::Critical) script.EntryCritical().ReadProfile(1284);
-    script.ReadImage(imageSize).Burn(burn).Inquiry();
-    return script.Commands();
 }
 
 std::vector<std::string> PhasesOf(FlashMethod method) {
@@ -82,7 +71,7 @@ std::vector<ProgressState> ProgressFromRangeSet(const ui::HeadlessBackend& backe
     return {first, backend.progress.end()};
 }
 
-bool FlashHolds(const sim::SimDrive& drive, std::span<const uint8_t> image) {
+bool FlashHolds(const drive::sim::SimDrive& drive, std::span<const uint8_t> image) {
     return std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
 }
 
@@ -272,6 +261,8 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
     };
     FlashSetup noRights = SetupFor(FlashMethod::Plain, 16384);
     noRights.mayWrite = false;
+    FlashSetup noRightsNoHint = noRights;
+    noRightsNoHint.rightsHint.clear();
     FlashSetup empty = SetupFor(FlashMethod::Plain, 0);
     FlashSetup cut = SetupFor(FlashMethod::Plain, 40000);
     cut.regionLength = package::kHeaderSize + 1000;
@@ -279,6 +270,8 @@ TEST(FlashSequence, RefusedBeforeTheConfirmationWithoutRightsOrWithABrokenImage)
         {"no rights", noRights,
          "Flashing a drive needs administrator rights.\nRun this program as root (or with the "
          "CAP_SYS_RAWIO capability) and try again."},
+        {"no rights, no hint from the transport", noRightsNoHint,
+         "Flashing a drive needs administrator rights."},
         {"empty image", empty, app::DamagedImage},
         {"image beyond the region", cut, app::DamagedImage},
     };
@@ -358,7 +351,7 @@ TEST(FlashSequence, FailedRestartIsReportedAndTheProgramGoesOn) {
 
 TEST(FlashSequence, FailedBurnKeepsTheLongTimeoutAndTheOldEntry) {
     FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
-    setup.drive.faults = {{0x3B, 2, sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}};
+    setup.drive.faults = {{0x3B, 2, drive::sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00, 0}};
     FlashFixture fixture(setup);
     auto& form = fixture.Form();
     fixture.Click();
@@ -378,7 +371,7 @@ struct FailureOutcome {
 };
 
 // What a failure of `sent` must lead to, by the phase the command belongs to.
-FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
+FailureOutcome ExpectedOutcome(const Sent& sent, drive::sim::Fault::Kind kind,
                                const std::string& senseText) {
     const auto& cdb = sent.cdb;
     const uint8_t control = cdb[9];
@@ -397,7 +390,7 @@ FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
             if (control == 0x7F) return failed(kProfilePhase + ", Fail! ", "Write Profile> ");
             return failed(kImagePhase + ", Fail! ", "Write Buffer> ");
         case 0x3C:
-            if (kind == sim::Fault::Kind::CorruptByte) {
+            if (kind == drive::sim::Fault::Kind::CorruptByte) {
                 if (profileOffset) {
                     return {
                         false, kVerifyPhase + ", Valid Profile Fail!", {"Compared profile error!"}};
@@ -418,14 +411,14 @@ FailureOutcome ExpectedOutcome(const Sent& sent, sim::Fault::Kind kind,
 
 TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
     struct Injection {
-        sim::Fault::Kind kind;
+        drive::sim::Fault::Kind kind;
         const char* senseText;
     };
     const Injection injections[] = {
-        {sim::Fault::Kind::Sense, "03 0C 00. 02, 0000"},
-        {sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
-        {sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
-        {sim::Fault::Kind::CorruptByte, ""},
+        {drive::sim::Fault::Kind::Sense, "03 0C 00. 02, 0000"},
+        {drive::sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
+        {drive::sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
+        {drive::sim::Fault::Kind::CorruptByte, ""},
     };
     const uint32_t size = 2 * 16384 + 7232;
     for (FlashMethod method : {FlashMethod::Plain, FlashMethod::Profile, FlashMethod::Critical}) {
@@ -435,7 +428,7 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
             const uint8_t opcode = clean[i].cdb[0];
             const unsigned occurrence = ++occurrences[opcode];
             for (const Injection& injection : injections) {
-                const bool corrupt = injection.kind == sim::Fault::Kind::CorruptByte;
+                const bool corrupt = injection.kind == drive::sim::Fault::Kind::CorruptByte;
                 if (corrupt && opcode != 0x3C) continue;  // only read-back data can be damaged
                 SCOPED_TRACE(std::string(NameOf(method)) + ", command " + std::to_string(i) + ": " +
                              ::testing::PrintToString(clean[i]) + ", fault " +

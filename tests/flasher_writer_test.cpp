@@ -5,11 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 namespace {
 
 using package::kFieldsSize;
@@ -52,16 +53,16 @@ TEST(FlasherWriter, FindsTheKeyWordWhateverPrecedesIt) {
     };
     for (const auto& c : cases) {
         const auto bytes = Template(c.before, 10);
-        EXPECT_EQ(FindKeyWord(bytes, key), c.before.size()) << c.what;
+        EXPECT_EQ(package::FindKeyWord(bytes, key), c.before.size()) << c.what;
     }
     // The first of two occurrences counts; a key-word cut short at the end is none.
     auto twice = Template({1, 2}, 0);
     twice.insert(twice.end(), key.begin(), key.end());
-    EXPECT_EQ(FindKeyWord(twice, key), 2u);
+    EXPECT_EQ(package::FindKeyWord(twice, key), 2u);
     const auto cut = std::vector<uint8_t>(key.begin(), key.end() - 1);
-    EXPECT_FALSE(FindKeyWord(cut, key).has_value());
+    EXPECT_FALSE(package::FindKeyWord(cut, key).has_value());
     // A pattern of another length never matches.
-    EXPECT_FALSE(FindKeyWord(twice, std::span(key).first(14)).has_value());
+    EXPECT_FALSE(package::FindKeyWord(twice, std::span(key).first(14)).has_value());
 }
 
 TEST(FlasherWriter, ChangesOnlyTheHeaderFieldsAndTheImageBytes) {
@@ -127,4 +128,4 @@ TEST(FlasherWriter, ProgressStepsFollowTheByteCopy) {
 }
 
 }  // namespace
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -144,7 +144,8 @@ TEST(CheckNewFormatBIN, LooksOnlyAtTheImageBytes) {
     setup.image = ImageWith(0x4000, {});
     FlashFixture fixture(setup);
     auto& form = fixture.Form();
-    const std::string behind = kMarker + std::string(14, ' ') + "DVD-ROM KRV-204";
+    std::string behind(kMarker);
+    behind.append(14, ' ').append("DVD-ROM KRV-204");
     std::copy(behind.begin(), behind.end(), fixture.region.begin() + package::kHeaderSize + 0x4000);
 
     form.ProfileMethod = form.CriticalMethod = 1;

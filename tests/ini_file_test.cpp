@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/IniFile.h"
+#include "app/flasherfile/IniFile.h"
 #include "platform/NativePlatform.h"
 #include "support/ScratchDirectory.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 namespace {
 
 struct ProfileCase {
@@ -85,4 +85,4 @@ TEST(IniFile, LoadsOnlyAReadableFile) {
 }
 
 }  // namespace
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

@@ -4,7 +4,7 @@
 
 #include "platform/linux/LinuxPlatform.h"
 
-namespace fwpak::platform {
+namespace fwpak::platform::linuxos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,4 +23,4 @@ TEST(LinuxPlatform, KnowsItsExecutableAndMovesBetweenDirectories) {
 }
 
 }  // namespace
-}  // namespace fwpak::platform
+}  // namespace fwpak::platform::linuxos

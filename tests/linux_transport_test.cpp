@@ -15,7 +15,7 @@
 #include "drive/linux/SgOutcome.h"
 #include "drive/linux/SysfsScan.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,6 +262,8 @@ TEST_F(FakeSysfs, SgIoOnSomethingElseIsATransportFailure) {
 TEST_F(FakeSysfs, RightsToWriteComeFromTheEffectiveCapabilities) {
     LinuxTransport transport(root_, root_ / "dev", root_ / "status");
     EXPECT_FALSE(transport.MayWriteToDrives());  // no status file: no proof of the right
+    EXPECT_EQ(transport.WriteRightsHint(),
+              "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.");
 
     std::ofstream(root_ / "status") << "Name:\tfwpak\nCapInh:\t0000000000000000\n"
                                        "CapPrm:\t000001ffffffffff\nCapEff:\t0000000000020000\n";
@@ -289,4 +291,4 @@ TEST(EffectiveCapability, ReadsOnlyTheEffectiveSet) {
 }
 
 }  // namespace
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

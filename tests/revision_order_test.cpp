@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Main.h"
+#include "app/RevisionOrder.h"
 
 namespace fwpak::app {
 namespace {

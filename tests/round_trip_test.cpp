@@ -8,17 +8,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/BuildWorkspace.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
 
-using tools::SampleMethod;
+using sampledata::SampleMethod;
 
 struct RoundTrip {
     const char* image;
@@ -39,17 +40,17 @@ class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {
   protected:
     TFlashForm& StartFlasher() {
         const auto& trip = GetParam();
-        space.WriteDatabase(tools::SampleDatabaseText());
+        space.WriteDatabase(sampledata::SampleDatabaseText());
         space.CopySampleImage(trip.image);
         space.Start();
         space.Choose(trip.model, trip.image);
         space.Build();
         flasher = test::ReadBytes(space.dir / (Revision() + ".EXE"));
 
-        const auto keyWord = FindKeyWord(flasher, test::BuildWorkspace::KeyWord());
+        const auto keyWord = package::FindKeyWord(flasher, test::BuildWorkspace::KeyWord());
         if (!keyWord) throw std::runtime_error("no key-word in the written flasher");
         const auto regionEnd = std::min(flasher.size(), *keyWord + package::kRegionSize);
-        for (auto& drive : sim::DemoMachineDrives()) run.machine.Add(drive);
+        for (auto& drive : drive::sim::DemoMachineDrives()) run.machine.Add(drive);
         run.backend.AnswerYes();  // the warning
         return run.Start({flasher.begin() + static_cast<long>(*keyWord),
                           flasher.begin() + static_cast<long>(regionEnd)});
@@ -74,7 +75,7 @@ TEST_P(RoundTripTest, TheWrittenFlasherStartsInFlasherMode) {
     EXPECT_GT(form.ComboBox.Count(), trip.driveEntry);
     EXPECT_NE(form.CurDrive, nullptr);
     // The image read in place chose the method it was made for.
-    EXPECT_EQ(form.ImageSize, tools::kSampleImageSize);
+    EXPECT_EQ(form.ImageSize, sampledata::kSampleImageSize);
     EXPECT_EQ(form.CriticalMethod, trip.method == SampleMethod::Critical ? 1 : 0);
     EXPECT_EQ(form.ProfileMethod, trip.method == SampleMethod::Profile ? 1 : 0);
 }

@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "platform/test/FakePlatform.h"
+#include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 #include "ui/FileMask.h"
 
-namespace fwpak::tools {
+namespace fwpak::sampledata {
 namespace {
 
 bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
@@ -21,11 +21,12 @@ bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
 
 TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
     const std::filesystem::path dir = FWPAK_SAMPLE_DIR;
-    const auto database = app::ReadModelDatabase(dir / "Fwpak.INI", platform::FakePlatform());
+    const auto database =
+        app::flasherfile::ReadModelDatabase(dir / "Fwpak.INI", platform::FakePlatform());
     ASSERT_TRUE(database.Ok()) << database.error;
     ASSERT_EQ(database.models.size(), 2u);
-    EXPECT_EQ(app::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");
-    EXPECT_EQ(app::DropDownEntry(database.models[1]), "--------- NORDA   CDW-5224");
+    EXPECT_EQ(app::flasherfile::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");
+    EXPECT_EQ(app::flasherfile::DropDownEntry(database.models[1]), "--------- NORDA   CDW-5224");
 
     int methods[3] = {};
     for (const auto& sample : SampleImages()) {
@@ -71,4 +72,4 @@ TEST(SampleData, WritesIntoANewDirectoryOrSaysWhyNot) {
 }
 
 }  // namespace
-}  // namespace fwpak::tools
+}  // namespace fwpak::sampledata

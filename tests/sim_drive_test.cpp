@@ -5,7 +5,7 @@
 #include "drive/sim/SimDrive.h"
 #include "support/FormFixture.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 namespace {
 
 using drive::DataDirection;
@@ -119,4 +119,4 @@ TEST(SimDrive, FaultsHitTheKthCommandOfTheirOpcode) {
 }
 
 }  // namespace
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

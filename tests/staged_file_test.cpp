@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/StagedFile.h"
+#include "app/flasherfile/StagedFile.h"
 #include "support/ScratchDirectory.h"
 
-namespace fwpak::app {
+namespace fwpak::app::flasherfile {
 namespace {
 
 const std::vector<uint8_t> kBytes = {'n', 'e', 'w'};
@@ -70,4 +70,4 @@ TEST(StagedFile, AFailedRenameIsReportedAndLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace fwpak::app
+}  // namespace fwpak::app::flasherfile

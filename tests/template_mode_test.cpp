@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "platform/NativePlatform.h"
+#include "sampledata/SampleData.h"
 #include "support/FormFixture.h"
 #include "support/Packages.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::app {
 namespace {
@@ -25,7 +25,7 @@ std::string Section(int index, std::map<std::string, std::optional<std::string>>
         {"FW-Range", "A100-A199"}, {"BINMask", "M" + id + "*.BIN"},
         {"Vendor", "VENDOR"},      {"Note", "NOTE-" + id},
     };
-    std::string text = "[" + ModelSectionName(index) + "]\n";
+    std::string text = "[" + flasherfile::ModelSectionName(index) + "]\n";
     for (auto& [key, value] : keys) {
         if (const auto change = changes.find(key); change != changes.end()) value = change->second;
         if (value) text += key + "=" + *value + "\n";
@@ -59,7 +59,7 @@ TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
         Touch(name);
     }
     std::filesystem::create_directory(dir / "A1DIR.BIN");  // not a file: never listed
-    auto& form = Start(tools::SampleDatabaseText());
+    auto& form = Start(sampledata::SampleDatabaseText());
 
     EXPECT_TRUE(window.backend.shown.empty());
     EXPECT_FALSE(window.application.QuitRequested());
@@ -192,10 +192,10 @@ TEST_F(TemplateModeTest, AMissingDatabaseEndsStartUp) {
 }
 
 TEST(ModelDatabasePath, ReplacesOrAppendsTheExtension) {
-    EXPECT_EQ(ModelDatabasePath("/opt/fw/Fwpak.exe"), "/opt/fw/Fwpak.INI");
-    EXPECT_EQ(ModelDatabasePath("/opt/fw/Fwpak"), "/opt/fw/Fwpak.INI");
-    EXPECT_EQ(ModelDatabasePath("/opt/fw.d/Fwpak-sim"), "/opt/fw.d/Fwpak-sim.INI");
-    EXPECT_EQ(ModelDatabasePath("/opt/fw/fw.pak.exe"), "/opt/fw/fw.pak.INI");
+    EXPECT_EQ(flasherfile::ModelDatabasePath("/opt/fw/Fwpak.exe"), "/opt/fw/Fwpak.INI");
+    EXPECT_EQ(flasherfile::ModelDatabasePath("/opt/fw/Fwpak"), "/opt/fw/Fwpak.INI");
+    EXPECT_EQ(flasherfile::ModelDatabasePath("/opt/fw.d/Fwpak-sim"), "/opt/fw.d/Fwpak-sim.INI");
+    EXPECT_EQ(flasherfile::ModelDatabasePath("/opt/fw/fw.pak.exe"), "/opt/fw/fw.pak.INI");
 }
 
 TEST_F(TemplateModeTest, LongAndShortTextsAreShownAsReadAndNormalisedForThePackage) {

@@ -6,7 +6,7 @@
 #include "ui/FlashFormLayout.h"
 #include "ui/terminal/TerminalBackend.h"
 
-namespace fwpak::ui {
+namespace fwpak::ui::terminal {
 namespace {
 
 struct Terminal {
@@ -84,4 +84,4 @@ TEST(TerminalBackend, ShowsControlCharactersOfATextAsQuestionMarks) {
 }
 
 }  // namespace
-}  // namespace fwpak::ui
+}  // namespace fwpak::ui::terminal

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 namespace {
 constexpr unsigned kMaskBits = 64;
@@ -42,4 +42,4 @@ bool ProcessHasCapability(const std::filesystem::path& statusFile, unsigned capa
     return EffectiveCapability(text.str(), capability);
 }
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 inline constexpr unsigned kCapSysRawIo = 17;
 
@@ -17,4 +17,4 @@ bool EffectiveCapability(std::string_view procStatus, unsigned capability);
 // The same for the process itself, read from the status file at `statusFile`.
 bool ProcessHasCapability(const std::filesystem::path& statusFile, unsigned capability);
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

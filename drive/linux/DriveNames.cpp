@@ -1,6 +1,6 @@
 #include "drive/linux/DriveNames.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 namespace {
 constexpr unsigned kDigits = 10;
@@ -22,4 +22,4 @@ std::string KernelName(unsigned index) {
     return "sr" + std::to_string(index);
 }
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

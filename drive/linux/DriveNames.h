@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 inline constexpr unsigned kNamedDrives = 36;
 
@@ -19,4 +19,4 @@ std::optional<unsigned> DriveForLetter(char letter);
 // "srN", the kernel's name of the drive.
 std::string KernelName(unsigned index);
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

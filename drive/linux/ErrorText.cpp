@@ -6,7 +6,7 @@
 #include "drive/Transport.h"
 #include "drive/linux/SgOutcome.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string ErrorText(uint32_t errorCode) {
     return {};
 }
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

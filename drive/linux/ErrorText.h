@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 // Empty when the code means nothing to this transport.
 std::string ErrorText(uint32_t errorCode);
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

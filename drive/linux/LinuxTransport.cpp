@@ -16,7 +16,7 @@
 #include "drive/linux/SgOutcome.h"
 #include "drive/linux/SysfsScan.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 // The kernel interface this file is written against.
 static_assert(SG_IO == 0x2285);
@@ -109,11 +109,15 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address) {
 }
 
 std::string LinuxTransport::ErrorText(uint32_t errorCode) const {
-    return sg::ErrorText(errorCode);
+    return linuxos::ErrorText(errorCode);
 }
 
 bool LinuxTransport::MayWriteToDrives() const {
     return ProcessHasCapability(processStatus_, kCapSysRawIo);
 }
 
-}  // namespace fwpak::drive::sg
+std::string LinuxTransport::WriteRightsHint() const {
+    return "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+}
+
+}  // namespace fwpak::drive::linuxos

@@ -6,7 +6,8 @@
 
 #include "drive/Transport.h"
 
-namespace fwpak::drive::sg {
+// Not "linux": GNU mode predefines that name as a macro.
+namespace fwpak::drive::linuxos {
 
 class LinuxTransport : public Transport {
   public:
@@ -34,6 +35,8 @@ class LinuxTransport : public Transport {
     // True when the process holds CAP_SYS_RAWIO, without which the kernel refuses WRITE
     // BUFFER and vendor commands.
     bool MayWriteToDrives() const override;
+    // Run as root or with CAP_SYS_RAWIO.
+    std::string WriteRightsHint() const override;
 
   private:
     std::filesystem::path sysfsRoot_;
@@ -41,4 +44,4 @@ class LinuxTransport : public Transport {
     std::filesystem::path processStatus_;
 };
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

@@ -6,7 +6,7 @@
 namespace fwpak::drive {
 
 std::unique_ptr<Transport> MakeNativeTransport() {
-    return std::make_unique<sg::LinuxTransport>();
+    return std::make_unique<linuxos::LinuxTransport>();
 }
 
 }  // namespace fwpak::drive

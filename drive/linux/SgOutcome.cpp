@@ -1,6 +1,6 @@
 #include "drive/linux/SgOutcome.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 namespace {
 
@@ -81,4 +81,4 @@ CommandOutcome ClassifySgReply(const SgReply& reply) {
     return outcome;
 }
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

@@ -7,7 +7,7 @@
 
 #include "drive/Transport.h"
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 // What the kernel handed back for one request.
 struct SgReply {
@@ -52,4 +52,4 @@ inline constexpr uint8_t kStatusTaskAborted = 0x40;
 // would read 0 0 0 and must never pass for success.
 CommandOutcome ClassifySgReply(const SgReply& reply);
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot) 
     return drives;
 }
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

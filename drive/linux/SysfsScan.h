@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-namespace fwpak::drive::sg {
+namespace fwpak::drive::linuxos {
 
 inline constexpr int kScsiTypeCdDvd = 5;
 
 // The N of every /dev/srN that is a CD/DVD device, ascending. Unreadable entries are skipped.
 std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot);
 
-}  // namespace fwpak::drive::sg
+}  // namespace fwpak::drive::linuxos

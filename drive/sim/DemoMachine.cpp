@@ -1,6 +1,6 @@
 #include "drive/sim/DemoMachine.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 std::vector<SimDriveConfig> DemoMachineDrives() {
     std::vector<SimDriveConfig> drives(4);
@@ -27,4 +27,4 @@ std::vector<SimDriveConfig> DemoMachineDrives() {
     return drives;
 }
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

@@ -6,8 +6,8 @@
 
 #include "drive/sim/SimDrive.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 std::vector<SimDriveConfig> DemoMachineDrives();
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

@@ -5,7 +5,7 @@
 
 #include "common/TextFormat.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 using drive::CommandOutcome;
 using drive::DataDirection;
@@ -215,4 +215,4 @@ CommandOutcome SimDrive::Vendor(const ScsiCommand& command) {
     return IllegalField();
 }
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

@@ -11,7 +11,7 @@
 
 #include "drive/Transport.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 struct Fault {
     enum class Kind { Sense, TransportFailure, Timeout, CorruptByte };
@@ -106,4 +106,4 @@ class SimDrive {
 drive::CommandOutcome Good();
 drive::CommandOutcome CheckCondition(uint8_t key, uint8_t asc, uint8_t ascq);
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

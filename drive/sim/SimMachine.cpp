@@ -1,6 +1,6 @@
 #include "drive/sim/SimMachine.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string SimMachine::ErrorText(uint32_t errorCode) const {
     }
 }
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

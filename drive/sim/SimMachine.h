@@ -8,7 +8,7 @@
 #include "drive/Transport.h"
 #include "drive/sim/SimDrive.h"
 
-namespace fwpak::sim {
+namespace fwpak::drive::sim {
 
 class SimMachine : public drive::Transport {
   public:
@@ -33,4 +33,4 @@ class SimMachine : public drive::Transport {
     std::vector<std::unique_ptr<SimDrive>> drives_;
 };
 
-}  // namespace fwpak::sim
+}  // namespace fwpak::drive::sim

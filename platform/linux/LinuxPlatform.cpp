@@ -1,3 +1,4 @@
+// The platform services on Linux: real sleeps, /proc/self/exe, systemctl for the restart.
 #include "platform/linux/LinuxPlatform.h"
 
 #include <spawn.h>
@@ -11,7 +12,7 @@
 
 extern char** environ;
 
-namespace fwpak::platform {
+namespace fwpak::platform::linuxos {
 
 void LinuxPlatform::Wait(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -57,4 +58,8 @@ RestartOutcome LinuxPlatform::Restart() {
     return {true, {}};
 }
 
-}  // namespace fwpak::platform
+bool LinuxPlatform::IsTerminal(StandardStream stream) const {
+    return isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+}
+
+}  // namespace fwpak::platform::linuxos

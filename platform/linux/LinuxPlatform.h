@@ -3,7 +3,8 @@
 
 #include "platform/Platform.h"
 
-namespace fwpak::platform {
+// Not "linux": GNU mode predefines that name as a macro.
+namespace fwpak::platform::linuxos {
 
 class LinuxPlatform : public Platform {
   public:
@@ -15,6 +16,8 @@ class LinuxPlatform : public Platform {
     std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override;
     // Asks the login manager to reboot now, ignoring inhibitors (applications are not asked).
     RestartOutcome Restart() override;
+    // isatty on the stream's file descriptor.
+    bool IsTerminal(StandardStream stream) const override;
 };
 
-}  // namespace fwpak::platform
+}  // namespace fwpak::platform::linuxos

@@ -1,4 +1,4 @@
-// On Linux the native platform is LinuxPlatform.
+// The platform services of this system, on Linux.
 #include "platform/NativePlatform.h"
 
 #include "platform/linux/LinuxPlatform.h"
@@ -6,7 +6,7 @@
 namespace fwpak::platform {
 
 std::unique_ptr<Platform> MakeNativePlatform() {
-    return std::make_unique<LinuxPlatform>();
+    return std::make_unique<linuxos::LinuxPlatform>();
 }
 
 }  // namespace fwpak::platform

@@ -30,12 +30,18 @@ class FakePlatform : public Platform {
         return restartOutcome;
     }
 
+    bool IsTerminal(StandardStream stream) const override {
+        return stream == StandardStream::Input ? inputIsTerminal : outputIsTerminal;
+    }
+
     std::vector<unsigned> waits;
     std::filesystem::path executablePath = "/opt/fwpak/Fwpak";
     std::filesystem::path currentDirectory = std::filesystem::temp_directory_path();
     int restartRequests = 0;
     RestartOutcome restartOutcome{true, {}};
     const Platform* profileService = nullptr;
+    bool inputIsTerminal = false;
+    bool outputIsTerminal = false;
 };
 
 }  // namespace fwpak::platform

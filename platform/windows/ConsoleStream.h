@@ -2,9 +2,9 @@
 // reads), not a file, a pipe or the NUL device.
 #pragma once
 
-namespace fwpak::platform::windows {
+#include "platform/Platform.h"
 
-enum class StandardStream { Input, Output, Error };
+namespace fwpak::platform::windows {
 
 bool IsConsole(StandardStream stream);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/windows/AnsiText.h"
+#include "platform/windows/ConsoleStream.h"
 #include "platform/windows/DirectoryText.h"
 #include "platform/windows/PrivateProfileFile.h"
 #include "platform/windows/SystemRestartSteps.h"
@@ -70,6 +71,10 @@ std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
 RestartOutcome WindowsPlatform::Restart() {
     const auto steps = makeRestartSteps_();
     return RunRestart(*steps);
+}
+
+bool WindowsPlatform::IsTerminal(StandardStream stream) const {
+    return IsConsole(stream);
 }
 
 }  // namespace fwpak::platform::windows

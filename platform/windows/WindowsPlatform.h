@@ -1,5 +1,5 @@
 // The platform services on Windows: Sleep, the executable's path, the current drive and
-// directory, the restart with its privilege steps.
+// directory, the private-profile service, the restart with its privilege steps, consoles.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,8 @@ class WindowsPlatform : public Platform {
     // GetPrivateProfileStringA.
     std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override;
     RestartOutcome Restart() override;
+    // GetFileType and GetConsoleMode: a console, not a file, pipe or the NUL device.
+    bool IsTerminal(StandardStream stream) const override;
 
   private:
     MakeRestartSteps makeRestartSteps_;

@@ -16,11 +16,12 @@
 
 #include "app/Edition.h"
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/linux/LinuxTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "package/HeaderEncoder.h"
 #include "package/PackageLayout.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "platform/NativePlatform.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 
@@ -52,6 +53,7 @@ class CountingTransport : public drive::Transport {
     }
     std::string ErrorText(uint32_t code) const override { return inner_.ErrorText(code); }
     bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }
+    std::string WriteRightsHint() const override { return inner_.WriteRightsHint(); }
 
   private:
     class Handle : public drive::DeviceHandle {
@@ -121,16 +123,16 @@ bool DropToNobody() {
 }
 
 int Run() {
-    drive::sg::LinuxTransport linuxTransport;
+    drive::linuxos::LinuxTransport linuxTransport;
     CountingTransport transport(linuxTransport);
-    platform::LinuxPlatform platform;
+    const auto system = platform::MakeNativePlatform();
     ui::HeadlessBackend backend;
     backend.AnswerYes();  // the start-up warning
     ui::Application application(backend);
     application.SetTitle(app::ApplicationTitle);
     const std::vector<uint8_t> region = AnyDrivePackage();
 
-    app::TFlashForm form(app::FormServices{application, platform, transport,
+    app::TFlashForm form(app::FormServices{application, *system, transport,
                                            package::PackageView(region), app::FirstEdition()});
     if (application.QuitRequested() || !form.Drives) {
         for (const auto& shown : backend.shown) Report("startup-message", {{"text", shown.text}});

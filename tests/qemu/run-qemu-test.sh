@@ -11,8 +11,9 @@
 #   2. build our test program, tests/qemu/qemu_probe.cpp (static, so it needs no libraries);
 #   3. download Debian's cloud kernel package with apt-get and take from it the kernel and the
 #      seven modules the CD/DVD drives need;
-#   4. pack a tiny initramfs: busybox, the modules, the probe (and fwpak-cli when it is built),
-#      and an /init script that loads the modules, runs the probe and powers off;
+#   4. pack a tiny initramfs: busybox, the modules, the probe, fwpak-cli and the drive helper,
+#      and an /init script that loads the modules, runs the probe and the programs, and powers
+#      off;
 #   5. make the medium: a small file that the loaded drive holds;
 #   6. boot with two emulated drives, one holding the medium, one empty;
 #   7. read the "FWPAK ..." result lines from the serial console and check them.
@@ -80,6 +81,11 @@ readonly probe=$build_dir/tests/qemu/fwpak_qemu_probe
 # fwpak-cli comes along: the build makes it, and the check of `fwpak-cli drives` must run.
 readonly cli=$build_dir/cli/fwpak-cli
 [ -x "$cli" ] || die "no fwpak-cli at $cli (build the tree first)"
+
+# The drive helper: an unprivileged fwpak-cli reaches the drives through it.
+cmake --build "$build_dir" --target fwpak-drive-helper -j2 >/dev/null
+readonly helper=$build_dir/programs/fwpak-drive-helper
+[ -x "$helper" ] || die "no fwpak-drive-helper at $helper"
 
 # --- 3. The kernel ------------------------------------------------------------------------
 
@@ -160,6 +166,12 @@ if [ -n "$cli" ]; then
     log "including $cli"
     copy_with_libraries "$cli"
 fi
+copy_with_libraries "$helper"
+# An unprivileged user for the programs to run as (busybox su asks root for no password).
+mkdir -p "$root/etc"
+echo 'root:x:0:0:root:/:/bin/sh' >"$root/etc/passwd"
+echo 'nobody:x:65534:65534:nobody:/:/bin/sh' >>"$root/etc/passwd"
+printf 'root:x:0:\nnogroup:x:65534:\n' >"$root/etc/group"
 
 # /init: runs as process 1 inside the virtual machine. Everything it prints goes to the
 # serial console, which QEMU writes to a file for step 7.
@@ -192,6 +204,20 @@ if [ -x /bin/fwpak-cli ]; then
     echo "FWPAK cli-drives exit=\$?"
     echo "FWPAK-CLI-END"
 fi
+
+# The drive helper, started by fwpak-cli running as uid 65534. The guest has no pkexec: the
+# helper is made setuid root here, so that fwpak-cli starts it directly with the same pipes
+# and it runs as root as pkexec would run it. The drives are made root's alone, so only the
+# helper can open them.
+chown 0:0 /bin/fwpak-drive-helper
+chmod 4755 /bin/fwpak-drive-helper
+chmod 600 /dev/sr*
+echo "FWPAK-HELPER-BEGIN"
+su -s /bin/sh nobody -c '/bin/fwpak-cli drives --helper /bin/fwpak-drive-helper; echo "FWPAK helper-drives exit=\$?"'
+echo "FWPAK-HELPER-END"
+echo "FWPAK-NOHELPER-BEGIN"
+su -s /bin/sh nobody -c '/bin/fwpak-cli drives; echo "FWPAK nohelper-drives exit=\$?"'
+echo "FWPAK-NOHELPER-END"
 
 # The kernel's own log, for reading when a check fails.
 dmesg | sed 's/^/kernel: /'
@@ -325,6 +351,21 @@ if [ -n "$cli" ]; then
     check "fwpak-cli drives lists both drives" \
         "$(yes_if [ "$(grep -cF -- "$identity" <<<"$cli_output")" -eq 2 ])" "$cli_output"
 fi
+
+# Through the helper, uid 65534 lists both drives (their INQUIRY answered through the helper);
+# without it, the same user opens neither.
+helper_output=$(tr -d '\r' <"$console" | sed -n '/^FWPAK-HELPER-BEGIN$/,/^FWPAK-HELPER-END$/p')
+check "fwpak-cli drives --helper exits 0 as uid 65534" \
+    "$(yes_if grep -qx 'FWPAK helper-drives exit=0' <<<"$results")" "$helper_output"
+check "uid 65534 lists both drives through the helper" \
+    "$(yes_if [ "$(grep -cF -- "$identity" <<<"$helper_output")" -eq 2 ])" "$helper_output"
+for n in 0 1; do
+    check "the helper's device line of /dev/sr$n" \
+        "$(yes_if grep -qxF "/dev/sr$n  $(line_for /dev/sr$n)" <<<"$helper_output")" "$helper_output"
+done
+nohelper_output=$(tr -d '\r' <"$console" | sed -n '/^FWPAK-NOHELPER-BEGIN$/,/^FWPAK-NOHELPER-END$/p')
+check "uid 65534 without the helper opens no drive" \
+    "$(yes_if [ "$(grep -cF -- "$identity" <<<"$nohelper_output")" -eq 0 ])" "$nohelper_output"
 
 if [ "$failed" -ne 0 ]; then
     echo "---- serial console ----"

@@ -27,7 +27,7 @@ const package::HeaderFields kRangePackage{
 std::vector<uint8_t> ImageInstalling(const std::string& revision) {
     std::vector<uint8_t> image(524288);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
-    std::copy(revision.begin(), revision.end(), image.begin() + sim::kImageRevisionOffset);
+    std::copy(revision.begin(), revision.end(), image.begin() + drive::sim::kImageRevisionOffset);
     return image;
 }
 
@@ -124,9 +124,9 @@ TEST(QtWindowFlash, DecliningTheConfirmationSendsNothingAndChangesNothing) {
 }
 
 // The demonstration machine, whose drives throw when they receive a WRITE BUFFER.
-class ThrowingOnWrite : public sim::SimMachine {
+class ThrowingOnWrite : public drive::sim::SimMachine {
   public:
-    ThrowingOnWrite() : SimMachine(sim::DemoMachineDrives()) {}
+    ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
     drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
         auto opened = SimMachine::Open(address);
         if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));

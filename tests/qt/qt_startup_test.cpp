@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "app/Texts.h"
 #include "support/Packages.h"
 #include "support/QtWindowHarness.h"
 #include "ui/FlashFormLayout.h"
@@ -31,7 +32,7 @@ const char* const kRangeWarning =
 const std::vector<std::string> kEligibleLines{"0-0-0 D: NORDA   CDW-4816        A150",
                                               "0-0-0 E: NORDA   CDW-4816        A120"};
 
-std::size_t CommandsSent(sim::SimMachine& machine) {
+std::size_t CommandsSent(drive::sim::SimMachine& machine) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) count += machine.Drive(i).Log().size();
     return count;
@@ -115,7 +116,7 @@ TEST(QtWindow, DeclinedWarningEndsWithExitCodeZeroAndTheWindowNeverShows) {
 }
 
 TEST(QtWindow, NoEligibleDriveShowsTheErrorBoxAndTheWindowNeverShows) {
-    sim::SimDriveConfig other;
+    drive::sim::SimDriveConfig other;
     other.vendor = "OTHERCO";
     other.product = "DVD-RW 9000";
     other.revision = "1.00";
@@ -139,7 +140,7 @@ TEST(QtWindow, NoEligibleDriveShowsTheErrorBoxAndTheWindowNeverShows) {
 }
 
 // A machine whose drive scan fails with an exception.
-class FailingScan : public sim::SimMachine {
+class FailingScan : public drive::sim::SimMachine {
   public:
     std::vector<drive::DeviceAddress> Scan() override {
         throw std::runtime_error("The drive scan failed.");

@@ -11,12 +11,13 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/QtWindowHarness.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::test {
 namespace {
@@ -28,7 +29,7 @@ class TemplateWorkspace {
     TemplateWorkspace() {
         std::filesystem::copy_file(FWPAK_TEMPLATE_EXECUTABLE, ProgramPath());
         std::string error;
-        if (!tools::WriteSampleData(dir.Path(), error)) ADD_FAILURE() << error;
+        if (!sampledata::WriteSampleData(dir.Path(), error)) ADD_FAILURE() << error;
         run.platform.executablePath = ProgramPath();
         run.platform.currentDirectory = dir.Path();
     }
@@ -45,7 +46,7 @@ std::string Title(QWidget& window) {
 // The package region of a written flasher, found by its key-word.
 std::vector<uint8_t> RegionOf(const std::vector<uint8_t>& flasher) {
     const auto keyWord = package::EmbeddedRegion().first(package::kKeyWordSize);
-    const auto at = app::FindKeyWord(flasher, keyWord);
+    const auto at = package::FindKeyWord(flasher, keyWord);
     if (!at) return {};
     const auto end = flasher.begin() + static_cast<std::ptrdiff_t>(
                                            std::min(flasher.size(), *at + package::kRegionSize));

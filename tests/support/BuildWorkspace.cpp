@@ -1,9 +1,10 @@
 #include "support/BuildWorkspace.h"
+#include "package/KeyWordSearch.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
 #include "support/Packages.h"
@@ -29,7 +30,7 @@ std::vector<uint8_t> BuildWorkspace::KeyWord() {
 }
 
 std::size_t BuildWorkspace::TemplateKeyWordPosition() {
-    const auto position = app::FindKeyWord(TemplateBytes(), KeyWord());
+    const auto position = package::FindKeyWord(TemplateBytes(), KeyWord());
     if (!position) throw std::runtime_error("the template program holds no key-word");
     return *position;
 }

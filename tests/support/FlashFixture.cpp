@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
 #include "package/PackageLayout.h"
 #include "support/Packages.h"
 
@@ -19,8 +20,8 @@ void Put(std::vector<uint8_t>& image, std::size_t offset, std::string_view bytes
 
 }  // namespace
 
-sim::SimDriveConfig SampleDrive() {
-    sim::SimDriveConfig drive;
+drive::sim::SimDriveConfig SampleDrive() {
+    drive::sim::SimDriveConfig drive;
     drive.vendor = kSampleVendor;
     drive.product = kSampleProduct;
     drive.revision = kSampleRevision;
@@ -40,7 +41,7 @@ std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
         byte = static_cast<uint8_t>(state >> 24);
     }
     for (uint32_t place : kMarkerPlaces) Put(image, place, std::string_view("\0\0", 2));
-    Put(image, sim::kImageRevisionOffset, revision);
+    Put(image, drive::sim::kImageRevisionOffset, revision);
     if (method == app::FlashMethod::Profile) {
         Put(image, 0x4000, "\x05\x80");
         Put(image, 0x4010, "DVD-ROM KRV-204");
@@ -58,7 +59,12 @@ FlashFixture::FlashFixture(FlashSetup setup) : image(std::move(setup.image)) {
     if (setup.realLooking || !setup.mayWrite) {
         realLooking = std::make_unique<RealLookingTransport>(machine);
         realLooking->mayWrite = setup.mayWrite;
+        realLooking->rightsHint = setup.rightsHint;
         transport = realLooking.get();
+    }
+    if (setup.through) {
+        through = setup.through(*transport);
+        transport = through.get();
     }
     std::span<const uint8_t> view(region);
     if (setup.regionLength) view = view.first(std::min(*setup.regionLength, region.size()));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ inline constexpr const char* kSampleProduct = "DVD-ROM KRV-204";
 inline constexpr const char* kSampleRevision = "A120";
 inline constexpr const char* kSampleNewRevision = "A130";
 
-sim::SimDriveConfig SampleDrive();
+drive::sim::SimDriveConfig SampleDrive();
 package::HeaderFields SampleFields();
 
 // An image of `size` bytes of varied content that carries `revision` where the simulated drive
@@ -40,7 +41,7 @@ std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
 // Delegates to a simulated machine but looks like a real one to the program.
 class RealLookingTransport : public drive::Transport {
   public:
-    explicit RealLookingTransport(sim::SimMachine& machine) : machine_(machine) {}
+    explicit RealLookingTransport(drive::sim::SimMachine& machine) : machine_(machine) {}
     bool PassThrough() const override { return machine_.PassThrough(); }
     std::vector<drive::DeviceAddress> Scan() override { return machine_.Scan(); }
     std::string DevicePath(const drive::DeviceAddress& a) const override {
@@ -50,21 +51,30 @@ class RealLookingTransport : public drive::Transport {
     std::string ErrorText(uint32_t code) const override { return machine_.ErrorText(code); }
     bool Simulated() const override { return false; }
     bool MayWriteToDrives() const override { return mayWrite; }
+    std::string WriteRightsHint() const override { return rightsHint; }
 
     bool mayWrite = true;
+    // What the Linux transport suggests.
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
 
   private:
-    sim::SimMachine& machine_;
+    drive::sim::SimMachine& machine_;
 };
 
 struct FlashSetup {
     std::vector<uint8_t> image = SampleImage(3 * 16384, app::FlashMethod::Plain);
-    sim::SimDriveConfig drive = SampleDrive();
-    std::vector<sim::SimDriveConfig> otherDrives;   // found after `drive`
-    package::HeaderFields fields = SampleFields();  // imageSize is taken from the image
+    drive::sim::SimDriveConfig drive = SampleDrive();
+    std::vector<drive::sim::SimDriveConfig> otherDrives;  // found after `drive`
+    package::HeaderFields fields = SampleFields();        // imageSize is taken from the image
     app::Edition edition = app::FirstEdition();
     bool realLooking = false;  // the program talks to the drive through RealLookingTransport
     bool mayWrite = true;
+    // What the transport advises when it may not write (the Linux transport's text).
+    std::string rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+    // When set, the program reaches the machine through the transport this makes of it.
+    std::function<std::unique_ptr<drive::Transport>(drive::Transport& machine)> through;
     // When set, the window reads only this many bytes of the region.
     std::optional<std::size_t> regionLength;
 };
@@ -73,7 +83,7 @@ class FlashFixture {
   public:
     explicit FlashFixture(FlashSetup setup = {});
 
-    sim::SimDrive& Drive() { return machine.Drive(0); }
+    drive::sim::SimDrive& Drive() { return machine.Drive(0); }
     app::TFlashForm& Form() { return *form; }
     std::span<const uint8_t> Image() const { return image; }
 
@@ -87,11 +97,12 @@ class FlashFixture {
     std::vector<std::string> Messages() const;
 
     std::vector<uint8_t> image;
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     ui::HeadlessBackend backend;
     ui::Application application{backend};
     platform::FakePlatform platform;
     std::unique_ptr<RealLookingTransport> realLooking;
+    std::unique_ptr<drive::Transport> through;
     std::vector<uint8_t> region;
     std::unique_ptr<app::TFlashForm> form;
 };

@@ -37,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Sent& sent) {
     return out;
 }
 
-std::vector<Sent> SentTo(const sim::SimDrive& drive) {
+std::vector<Sent> SentTo(const drive::sim::SimDrive& drive) {
     std::vector<Sent> sent;
     for (const auto& logged : drive.Log()) {
         sent.push_back({logged.cdb, logged.direction, logged.length, logged.timeoutSeconds});
@@ -99,6 +99,18 @@ FlashScript& FlashScript::Burn(uint8_t control) {
 
 FlashScript& FlashScript::Inquiry() {
     return Add({0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, DataDirection::In, 128);
+}
+
+std::vector<Sent> CompleteRun(app::FlashMethod method, uint32_t imageSize, uint8_t burn) {
+    using app::FlashMethod;
+    FlashScript script;
+    script.Quiet();
+    if (method == FlashMethod::Profile) script.ReadFlashId().WriteProfile(0, 1004);
+    if (method == FlashMethod::Critical) script.ReadFlashId().WriteProfile(0x80000, 1284);
+    script.WriteImage(imageSize);
+    if (method == FlashMethod::Critical) script.EntryCritical().ReadProfile(1284);
+    script.ReadImage(imageSize).Burn(burn).Inquiry();
+    return script.Commands();
 }
 
 }  // namespace fwpak::test

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/ImageClassification.h"
 #include "drive/sim/SimDrive.h"
 
 namespace fwpak::test {
@@ -20,7 +21,7 @@ struct Sent {
 };
 std::ostream& operator<<(std::ostream& out, const Sent& sent);
 
-std::vector<Sent> SentTo(const sim::SimDrive& drive);
+std::vector<Sent> SentTo(const drive::sim::SimDrive& drive);
 
 class FlashScript {
   public:
@@ -42,5 +43,9 @@ class FlashScript {
                      uint16_t timeout = 60);
     std::vector<Sent> sent_;
 };
+
+// Everything a successful run of `method` sends with the first edition's profiles (the sample
+// drives' chips), for an image of `imageSize` bytes.
+std::vector<Sent> CompleteRun(app::FlashMethod method, uint32_t imageSize, uint8_t burn = 0x80);
 
 }  // namespace fwpak::test

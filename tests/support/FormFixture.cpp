@@ -2,8 +2,8 @@
 
 namespace fwpak::test {
 
-sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision) {
-    sim::SimDriveConfig config;
+drive::sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision) {
+    drive::sim::SimDriveConfig config;
     config.vendor = std::move(vendor);
     config.product = std::move(product);
     config.revision = std::move(revision);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
 #include "platform/test/FakePlatform.h"
 #include "support/Packages.h"
@@ -14,10 +15,10 @@
 namespace fwpak::test {
 
 // A drive of the machine: vendor, product and revision.
-sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision);
+drive::sim::SimDriveConfig Drive(std::string vendor, std::string product, std::string revision);
 
 struct FormFixture {
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     ui::HeadlessBackend backend;
     platform::FakePlatform platform;
     ui::Application application{backend};

@@ -30,7 +30,7 @@ bool ExpectNtFamily() {
 TEST(WindowsPlatform, ExecutablePathIsThisTestProgram) {
     const fs::path path = WindowsPlatform().ExecutablePath();
     EXPECT_TRUE(path.is_absolute()) << path;
-    EXPECT_EQ(path.filename(), "fwpak_windows_tests.exe");
+    EXPECT_EQ(path.filename(), "fwpak_windows_platform_tests.exe");
     EXPECT_TRUE(fs::is_regular_file(path)) << path;
 }
 
@@ -83,14 +83,14 @@ TEST(ConsoleStream, NeitherTheNulDeviceNorAFileIsAConsole) {
     ASSERT_NE(nul, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileType(nul), static_cast<DWORD>(FILE_TYPE_CHAR));
     SetStdHandle(STD_OUTPUT_HANDLE, nul);
-    EXPECT_FALSE(IsConsole(StandardStream::Output));
+    EXPECT_FALSE(IsConsole(platform::StandardStream::Output));
 
     const std::string file = (dir / "out.txt").string();
     const HANDLE disk = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(disk, INVALID_HANDLE_VALUE);
     SetStdHandle(STD_OUTPUT_HANDLE, disk);
-    EXPECT_FALSE(IsConsole(StandardStream::Output));
+    EXPECT_FALSE(IsConsole(platform::StandardStream::Output));
 
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
     CloseHandle(disk);

@@ -1,16 +1,13 @@
+// The Qt window's message loop: binds the window to the controls and runs QApplication.
 #include "ui/qt/QtMessageLoop.h"
 
 #include <QApplication>
 #include <exception>
 
-#include "app/Main.h"
-
 namespace fwpak::ui::qt {
 
-void QtMessageLoop::Run(app::TFlashForm& form) {
+void QtMessageLoop::Run(FlashFormControls& controls, Application& application) {
     QtFormWindow& window = backend_.Form();
-    ui::Application& application = form.Application();
-    ui::FlashFormControls& controls = form.Controls;
 
     window.Bind(controls, [&](const std::function<void()>& event) {
         try {

@@ -1,12 +1,13 @@
+// A terminal front-end of the form layer: boxes, statuses and progress printed on a stream.
 #include "ui/terminal/TerminalBackend.h"
 
 #include <istream>
 #include <ostream>
 
+#include "common/TerminalText.h"
 #include "ui/Controls.h"
-#include "ui/terminal/TerminalText.h"
 
-namespace fwpak::ui {
+namespace fwpak::ui::terminal {
 
 namespace {
 
@@ -33,9 +34,9 @@ std::string Trimmed(const std::string& text) {
 }
 
 // Prints a text as the box shows it, line feeds included, ending on a fresh line.
-void PrintText(std::ostream& out, const std::string& text) {
-    out << TerminalSafe(text);
-    if (text.empty() || text.back() != '\n') out << "\n";
+void PrintText(std::ostream& out, const std::string& message) {
+    out << text::TerminalSafe(message);
+    if (message.empty() || message.back() != '\n') out << "\n";
 }
 
 constexpr int kBarWidth = 40;
@@ -68,7 +69,7 @@ void TerminalBackend::Repaint(const Control&) {}
 void TerminalBackend::ShowStatus(const std::string& caption) {
     if (caption.empty()) return;
     EndProgressLine();
-    out_ << TerminalSafe(caption) << "\n" << std::flush;
+    out_ << text::TerminalSafe(caption) << "\n" << std::flush;
 }
 
 // A bar back at its start is taken off the screen: the window shows an empty bar then.
@@ -93,7 +94,7 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
                                    Buttons buttons) {
     EndProgressLine();
     out_ << "[" << IconLabel(icon) << "]";
-    if (!title.empty()) out_ << " " << TerminalSafe(title);
+    if (!title.empty()) out_ << " " << text::TerminalSafe(title);
     out_ << "\n";
     PrintText(out_, text);
     if (buttons == Buttons::Ok) {
@@ -132,4 +133,4 @@ void TerminalBackend::ShowMessage(const std::string& text) {
     out_ << "[OK]\n" << std::flush;
 }
 
-}  // namespace fwpak::ui
+}  // namespace fwpak::ui::terminal

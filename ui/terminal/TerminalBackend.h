@@ -9,7 +9,7 @@
 
 #include "ui/Backend.h"
 
-namespace fwpak::ui {
+namespace fwpak::ui::terminal {
 
 struct TerminalOptions {
     bool assumeYes = false;        // answer every Yes/No question Yes ...
@@ -51,4 +51,4 @@ class TerminalBackend : public Backend {
 inline constexpr const char* kRestartQuestion =
     "The system needs to be restarted for the changes to take effect ?";
 
-}  // namespace fwpak::ui
+}  // namespace fwpak::ui::terminal

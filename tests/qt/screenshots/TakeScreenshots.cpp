@@ -13,12 +13,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/FlasherWriter.h"
+#include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
+#include "package/KeyWordSearch.h"
 #include "package/PackageLayout.h"
+#include "sampledata/SampleData.h"
 #include "support/QtWindowHarness.h"
 #include "support/ScratchDirectory.h"
-#include "tools/SampleData.h"
 
 namespace fwpak::test {
 namespace {
@@ -47,7 +48,7 @@ void Grab(const std::string& name) {
 
 std::vector<uint8_t> RegionOf(const std::vector<uint8_t>& flasher) {
     const auto keyWord = package::EmbeddedRegion().first(package::kKeyWordSize);
-    const auto at = app::FindKeyWord(flasher, keyWord);
+    const auto at = package::FindKeyWord(flasher, keyWord);
     if (!at) return {};
     const std::size_t end = std::min(flasher.size(), *at + package::kRegionSize);
     return {flasher.begin() + static_cast<std::ptrdiff_t>(*at),
@@ -59,7 +60,7 @@ void TakeAll() {
     const auto program = dir / "Fwpak";
     std::filesystem::copy_file(FWPAK_TEMPLATE_EXECUTABLE, program);
     std::string error;
-    if (!tools::WriteSampleData(dir.Path(), error)) {
+    if (!sampledata::WriteSampleData(dir.Path(), error)) {
         std::cerr << error << "\n";
         ++failures;
         return;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/EntryPoint.h"
 #include "drive/sim/DemoMachine.h"
 #include "ui/qt/QtMessageLoop.h"
 
@@ -81,33 +82,38 @@ bool ShowCounter::eventFilter(QObject*, QEvent* event) {
 
 namespace {
 
-// The product's loop, with the test's actions queued to run once the window is up.
-class ScriptedLoop : public app::MessageLoop {
+// The product's loop, with the test's actions queued to run once the window is up. The test
+// acts on the window that the program's entry hands over after start-up.
+class ScriptedLoop : public ui::MessageLoop {
   public:
     ScriptedLoop(QtWindowRun& run, std::function<void(app::TFlashForm&)> whileShown)
         : run_(run), whileShown_(std::move(whileShown)) {}
 
-    void Run(app::TFlashForm& form) override {
+    void Run(ui::FlashFormControls& controls, ui::Application& application) override {
         run_.loopRan = true;
-        QTimer::singleShot(0, &run_.Window(), [this, &form] {
+        QTimer::singleShot(0, &run_.Window(), [this] {
             // A person acts on the window once it is on the screen.
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&run_.Window()));
-            if (whileShown_) whileShown_(form);
+            if (whileShown_ && form_ != nullptr) whileShown_(*form_);
             run_.Window().close();
         });
-        ui::qt::QtMessageLoop(run_.backend).Run(form);
+        ui::qt::QtMessageLoop(run_.backend).Run(controls, application);
     }
+
+    void FormReady(app::TFlashForm& form) { form_ = &form; }
 
   private:
     QtWindowRun& run_;
     std::function<void(app::TFlashForm&)> whileShown_;
+    app::TFlashForm* form_ = nullptr;
 };
 
 }  // namespace
 
-QtWindowRun::QtWindowRun() : QtWindowRun(sim::DemoMachineDrives()) {}
+QtWindowRun::QtWindowRun() : QtWindowRun(drive::sim::DemoMachineDrives()) {}
 
-QtWindowRun::QtWindowRun(std::vector<sim::SimDriveConfig> drives) : machine(std::move(drives)) {}
+QtWindowRun::QtWindowRun(std::vector<drive::sim::SimDriveConfig> drives)
+    : machine(std::move(drives)) {}
 
 int QtWindowRun::Run(std::span<const uint8_t> region,
                      std::function<void(app::TFlashForm&)> whileShown, app::Edition edition) {
@@ -117,7 +123,9 @@ int QtWindowRun::Run(std::span<const uint8_t> region,
 int QtWindowRun::Run(std::span<const uint8_t> region, drive::Transport& transport,
                      std::function<void(app::TFlashForm&)> whileShown, app::Edition edition) {
     ScriptedLoop loop(*this, std::move(whileShown));
-    return app::RunProgram({backend, platform, transport, edition, region}, loop);
+    return app::RunProgramWithOutcome({backend, platform, transport, edition, region}, loop,
+                                      [&loop](app::TFlashForm& form) { loop.FormReady(form); })
+        .exitCode;
 }
 
 // --- a person's actions ---

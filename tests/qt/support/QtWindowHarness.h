@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
 #include "platform/test/FakePlatform.h"
 #include "ui/qt/QtBackend.h"
@@ -71,7 +72,7 @@ class ShowCounter : public QObject {
 class QtWindowRun {
   public:
     QtWindowRun();
-    explicit QtWindowRun(std::vector<sim::SimDriveConfig> drives);
+    explicit QtWindowRun(std::vector<drive::sim::SimDriveConfig> drives);
 
     // Runs the program with this package region. Once the window is shown, `whileShown` acts on
     // it; the window is then closed. Returns the program's exit code.
@@ -87,7 +88,7 @@ class QtWindowRun {
     }
     QWidget& Window() { return backend.Form().Window(); }
 
-    sim::SimMachine machine;
+    drive::sim::SimMachine machine;
     platform::FakePlatform platform;
     ui::qt::QtBackend backend{app::ApplicationTitle};
     BoxAnswers boxes{backend};

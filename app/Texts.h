@@ -1,0 +1,22 @@
+// The program's own texts that more than one place shows or tests assert: the captions and the
+// refusals of the flash sequence.
+#pragma once
+
+namespace fwpak::app {
+
+// " Flash Utility V1.049 "
+extern const char* const VersionCaption;
+// "ZEV Windows Flash utility"
+extern const char* const ApplicationTitle;
+
+// Shown instead of the confirmation when this process may not send commands that change a drive,
+// followed on a line of its own by what the transport suggests the user do.
+extern const char* const FlashNeedsRights;
+// Shown instead of writing a matched profile when the table's code is a stand-in and the drive
+// is a real one.
+extern const char* const StandInProfileRefusal;
+// Shown instead of the confirmation when the package's image size is 0 or larger than the
+// image its region holds.
+extern const char* const DamagedImage;
+
+}  // namespace fwpak::app

@@ -1,0 +1,95 @@
+#include "app/flasherfile/ModelDatabase.h"
+
+#include <memory>
+#include <system_error>
+
+#include "app/flasherfile/IniFile.h"
+#include "common/TextFormat.h"
+
+namespace fwpak::app::flasherfile {
+
+namespace {
+
+bool IsMissing(const std::string& value) {
+    return value == kMissingValue;
+}
+
+// The keys of a section after Model, in the order they are tested.
+bool AnyOtherKeyMissing(const ModelEntry& entry) {
+    return IsMissing(entry.inquiry) || IsMissing(entry.fwRange) || IsMissing(entry.binMask) ||
+           IsMissing(entry.vendor) || IsMissing(entry.note);
+}
+
+ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& section) {
+    return {file.ReadString(section, "Model", kMissingValue),
+            file.ReadString(section, "Inquiry", kMissingValue),
+            file.ReadString(section, "FW-Range", kMissingValue),
+            file.ReadString(section, "BINMask", kMissingValue),
+            file.ReadString(section, "Vendor", kMissingValue),
+            file.ReadString(section, "Note", kMissingValue)};
+}
+
+// Nothing when no readable file stands at the path.
+std::unique_ptr<platform::ProfileFile> OpenDatabase(const std::filesystem::path& path,
+                                                    const platform::Platform& system) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    if (auto file = system.OpenProfileFile(path)) return file;
+    auto portable = IniFile::Load(path);
+    if (!portable) return nullptr;
+    return std::make_unique<IniFile>(std::move(*portable));
+}
+
+}  // namespace
+
+std::filesystem::path ModelDatabasePath(const std::filesystem::path& executable) {
+    auto path = executable;
+    path.replace_extension(".INI");
+    return path;
+}
+
+std::string ModelSectionName(int index) {
+    const char digits[] = {static_cast<char>('0' + (index / 10) % 10),
+                           static_cast<char>('0' + index % 10), '\0'};
+    return std::string("MODEL") + digits;
+}
+
+ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
+                                const platform::Platform& system) {
+    ModelDatabase database;
+    const auto file = OpenDatabase(databasePath, system);
+    if (!file) {
+        database.error = "Can't load " + databasePath.string();
+        return database;
+    }
+
+    bool stoppedInsideSection = false;
+    std::string section;
+    for (int index = 0; index < kMaxModels; ++index) {
+        section = ModelSectionName(index);
+        const ModelEntry entry = ReadSection(*file, section);
+        if (IsMissing(entry.model)) break;
+        if (AnyOtherKeyMissing(entry)) {
+            stoppedInsideSection = true;
+            break;
+        }
+        database.models.push_back(entry);
+    }
+    if (database.models.empty() || stoppedInsideSection) {
+        database.error = databasePath.string() + " > Session " + section + " error!";
+    }
+    return database;
+}
+
+std::string DropDownEntry(const ModelEntry& model) {
+    return model.fwRange + " " + model.inquiry;
+}
+
+ModelEntry NormalisedForPackage(const ModelEntry& model) {
+    constexpr std::size_t kFieldText = 24;
+    return {text::AtMost(model.model, kFieldText),   text::LeftAligned(model.inquiry, kFieldText),
+            text::AtMost(model.fwRange, kFieldText), model.binMask,
+            text::AtMost(model.vendor, kFieldText),  text::AtMost(model.note, kFieldText)};
+}
+
+}  // namespace fwpak::app::flasherfile

@@ -1,0 +1,40 @@
+// An output file written beside its final name and renamed into place only when complete, so
+// a failed write never leaves a damaged file, nor replaces a good one of that name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+namespace fwpak::app::flasherfile {
+
+class StagedFile {
+  public:
+    explicit StagedFile(std::filesystem::path target);
+    // Removes the file being written unless it was committed.
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Starts the file beside the target. False (and nothing created) when the target cannot be
+    // written: it is a directory, a file that may not be written (read-only, a running
+    // program), or the directory takes no new file.
+    bool Create();
+    bool Write(std::span<const uint8_t> bytes);
+    // Completes the file, gives it `permissions` (as far as the file system keeps them) and
+    // puts it in place of the target.
+    bool Commit(std::filesystem::perms permissions);
+
+    const std::filesystem::path& Target() const { return target_; }
+
+  private:
+    void Discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path staging_;
+    std::ofstream out_;
+    bool committed_ = false;
+};
+
+}  // namespace fwpak::app::flasherfile

@@ -1,0 +1,37 @@
+# The one place that picks this operating system's adapters. Everything else links the three
+# targets defined here and never asks which system it is built for:
+#   fwpak_native_transport  the real drives (drive/NativeTransport.h: MakeNativeTransport)
+#   fwpak_native_platform   waits, paths, restart, terminals (platform/NativePlatform.h)
+#   fwpak_window_frontend   the window programs' front-end (programs/WindowFrontEnd.h)
+add_library(fwpak_native_transport INTERFACE)
+add_library(fwpak_native_platform INTERFACE)
+add_library(fwpak_window_frontend INTERFACE)
+
+# The Windows platform's portable rules build (and are tested) everywhere; its system calls
+# only for Windows.
+add_subdirectory(platform/windows)
+
+if(LINUX)
+  add_subdirectory(drive/linux)
+  add_subdirectory(platform/linux)
+  add_subdirectory(ui/qt)
+  target_link_libraries(fwpak_native_transport INTERFACE fwpak_drive_linux)
+  target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_linux)
+  # The Qt window programs: the program wiring in programs/ over the front-end in ui/qt/.
+  add_library(fwpak_window_qt STATIC ${CMAKE_SOURCE_DIR}/programs/QtWindow.cpp)
+  target_link_libraries(fwpak_window_qt PUBLIC fwpak_ui_qt fwpak_app fwpak_region
+                                        PRIVATE fwpak_warnings)
+  target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_qt)
+elseif(WIN32)
+  # The Windows adapters: pass-through or ASPI by platform id (drive/windows/).
+  target_link_libraries(fwpak_native_transport INTERFACE fwpak_drive_windows)
+  # The Windows platform services (platform/windows/).
+  target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_windows)
+  # Hook for the Windows window: ui/win32/ with its program wiring in programs/; link it here
+  # and set FWPAK_WINDOW_SUBSYSTEM to WIN32 (GUI programs, no console window). Until then the
+  # window programs run on the terminal, as console programs.
+  set(FWPAK_WINDOW_SUBSYSTEM "")
+  target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_terminal)
+else()
+  message(FATAL_ERROR "Fwpak builds for Linux or Windows, not ${CMAKE_SYSTEM_NAME}")
+endif()

@@ -1,0 +1,132 @@
+#include "drive/helper/HelperLoop.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drive/helper/Frames.h"
+#include "drive/helper/RequestParser.h"
+
+namespace fwpak::drive::helper {
+
+namespace {
+
+std::string RefusalText(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::Malformed:
+            return "not a request of the drive helper's protocol";
+        case Refusal::NotAnOpticalDrive:
+            return "not an optical drive of this machine";
+        case Refusal::LengthOverCap:
+            return "more than " + std::to_string(kMaxTransferLength) + " bytes in one command";
+        case Refusal::UnknownHandle:
+            return "no device is open under that handle";
+        case Refusal::TooManyOpen:
+            return "too many devices open";
+        case Refusal::FrameTooLong:
+            return "frame longer than " + std::to_string(kMaxPayloadLength) + " bytes";
+        case Refusal::None:
+            break;
+    }
+    return {};
+}
+
+class Server {
+  public:
+    Server(Transport& transport, Channel& channel) : transport_(transport), channel_(channel) {}
+
+    bool Send(std::span<const uint8_t> payload) { return WriteFrame(channel_, payload); }
+    bool Refuse(Refusal refusal) { return Send(EncodeRefused(refusal, RefusalText(refusal))); }
+
+    bool Serve(const Request& request) {
+        switch (request.type) {
+            case RequestType::Scan:
+                return Scan();
+            case RequestType::Open:
+                return Open(request.path);
+            case RequestType::Execute:
+                return Execute(request);
+            case RequestType::Close:
+                return Close(request.handle);
+        }
+        return Refuse(Refusal::Malformed);
+    }
+
+  private:
+    std::vector<DriveEntry> Drives() {
+        std::vector<DriveEntry> drives;
+        for (const auto& address : transport_.Scan()) {
+            drives.push_back({address, transport_.DevicePath(address)});
+        }
+        return drives;
+    }
+
+    bool Scan() { return Send(EncodeDrives(Drives())); }
+
+    // The path must be one this helper's own scan finds now; nothing else is ever opened.
+    bool Open(const std::string& path) {
+        for (const auto& drive : Drives()) {
+            if (drive.path.empty() || drive.path != path) continue;
+            if (open_.size() >= kMaxOpenDevices) return Refuse(Refusal::TooManyOpen);
+            OpenOutcome outcome = transport_.Open(drive.address);
+            if (!outcome.handle) return Send(EncodeOpened(0, outcome.errorCode));
+            const uint32_t handle = nextHandle_++;
+            open_.emplace(handle, std::move(outcome.handle));
+            return Send(EncodeOpened(handle, 0));
+        }
+        return Refuse(Refusal::NotAnOpticalDrive);
+    }
+
+    bool Execute(const Request& request) {
+        const auto device = open_.find(request.handle);
+        if (device == open_.end()) return Refuse(Refusal::UnknownHandle);
+        buffer_.assign(request.length, 0);
+        if (request.direction == DataDirection::Out) {
+            std::copy(request.dataOut.begin(), request.dataOut.end(), buffer_.begin());
+        }
+        const CommandOutcome outcome = device->second->Execute(
+            {request.cdb, request.direction, buffer_, request.timeoutSeconds});
+        const bool dataIn = request.direction == DataDirection::In;
+        return Send(EncodeExecuted(
+            outcome, dataIn ? std::span<const uint8_t>(buffer_) : std::span<const uint8_t>()));
+    }
+
+    bool Close(uint32_t handle) {
+        if (open_.erase(handle) == 0) return Refuse(Refusal::UnknownHandle);
+        return Send(EncodeClosed());
+    }
+
+    Transport& transport_;
+    Channel& channel_;
+    std::map<uint32_t, std::unique_ptr<DeviceHandle>> open_;
+    uint32_t nextHandle_ = 1;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace
+
+int ServeRequests(Transport& transport, Channel& channel) {
+    Server server(transport, channel);
+    if (!server.Send(EncodeReady(transport.MayWriteToDrives(), transport.Simulated())))
+        return kHelperStreamBroken;
+    std::vector<uint8_t> payload;
+    for (;;) {
+        switch (ReadFrame(channel, payload)) {
+            case FrameRead::Ended:
+                return kHelperEnded;
+            case FrameRead::TooLong:
+                // The rest of the stream cannot be split into frames any more.
+                server.Refuse(Refusal::FrameTooLong);
+                return kHelperStreamBroken;
+            case FrameRead::Ok:
+                break;
+        }
+        const ParsedRequest parsed = ParseRequest(payload);
+        const bool replied = parsed.refusal == Refusal::None ? server.Serve(parsed.request)
+                                                             : server.Refuse(parsed.refusal);
+        if (!replied) return kHelperStreamBroken;
+    }
+}
+
+}  // namespace fwpak::drive::helper

@@ -1,0 +1,16 @@
+// fwpak-drive-helper: executes SCSI commands on this machine's optical drives for the program
+// that started it, over its standard input and output, and nothing else. Started through pkexec
+// by a program that lacks the rights to write to drives; ends when that program closes the pipe.
+#include <unistd.h>
+
+#include "drive/helper/HelperLoop.h"
+#include "drive/helper/posix/FdChannel.h"
+#include "drive/linux/LinuxTransport.h"
+
+int main() {
+    using namespace fwpak::drive;
+    helper::posix::IgnoreBrokenPipes();
+    helper::posix::FdChannel channel(STDIN_FILENO, STDOUT_FILENO, false);
+    linuxos::LinuxTransport transport;
+    return helper::ServeRequests(transport, channel);
+}

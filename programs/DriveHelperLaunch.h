@@ -1,0 +1,23 @@
+// Starting the privileged drive helper for a program that lacks the rights to write to drives.
+// On Linux: fwpak-drive-helper through pkexec, under the polkit action installed with the
+// program. Elsewhere there is no helper.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "drive/Transport.h"
+
+namespace fwpak::programs {
+
+// True when pkexec, the helper and its polkit action are installed.
+bool DriveHelperInstalled();
+
+// Starts the helper through pkexec (which asks the user to authenticate), or the program
+// `directHelper` directly when one is named, and connects to it. Null when it did not start or
+// the authentication was cancelled or failed. `local` gives the system's error texts and must
+// outlive the result.
+std::unique_ptr<drive::Transport> StartDriveHelper(const drive::Transport& local,
+                                                   const std::string& directHelper = {});
+
+}  // namespace fwpak::programs

@@ -1,0 +1,364 @@
+// The privileged drive helper: whole flashes through HelperTransport and the helper's request
+// loop over a socket pair, against the simulated machine; the helper's refusals, spoken to it
+// frame by frame; its end when the program goes away; and the built helper program itself.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <climits>
+#include <thread>
+
+#include "app/Texts.h"
+#include "drive/Cddrives.h"
+#include "drive/helper/Frames.h"
+#include "drive/helper/HelperDeclined.h"
+#include "drive/helper/HelperLoop.h"
+#include "drive/helper/HelperTransport.h"
+#include "drive/helper/posix/FdChannel.h"
+#include "drive/helper/posix/HelperProcess.h"
+#include "support/FlashFixture.h"
+#include "support/FlashScript.h"
+
+namespace fwpak::drive::helper {
+namespace {
+
+using app::FlashMethod;
+using test::FlashFixture;
+using test::FlashSetup;
+
+constexpr uint32_t kFullImage = 524288;
+
+// The identity answers that pick the first edition's profile and critical entries.
+constexpr std::array<uint8_t, 4> kProfileChip{0xBF, 0xD7, 0x00, 0x03};
+constexpr std::array<uint8_t, 4> kCriticalChip{0x37, 0x8C, 0x00, 0x00};
+
+// The program's side of a helper whose request loop runs on its own thread over a socket pair,
+// serving `served`. Ending the transport closes the program's end; the loop then ends.
+class ThroughHelper : public Transport {
+  public:
+    explicit ThroughHelper(Transport& served) {
+        posix::IgnoreBrokenPipes();
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return;
+        helperSocket_ = sockets[1];
+        loop_ = std::thread([this, &served, socket = sockets[1]] {
+            posix::FdChannel channel(socket, socket, true);
+            loopResult_ = ServeRequests(served, channel);
+        });
+        helper_ = HelperTransport::Connect(
+            std::make_unique<posix::FdChannel>(sockets[0], sockets[0], true), served);
+    }
+    ~ThroughHelper() override {
+        helper_.reset();
+        if (loop_.joinable()) loop_.join();
+    }
+
+    bool Connected() const { return helper_ != nullptr; }
+    // The helper goes away: its loop sees the end of its stream and returns.
+    void EndHelper() {
+        ::shutdown(helperSocket_, SHUT_RDWR);
+        loop_.join();
+    }
+
+    bool PassThrough() const override { return helper_->PassThrough(); }
+    std::vector<DeviceAddress> Scan() override { return helper_->Scan(); }
+    std::string DevicePath(const DeviceAddress& a) const override { return helper_->DevicePath(a); }
+    OpenOutcome Open(const DeviceAddress& a) override { return helper_->Open(a); }
+    std::string ErrorText(uint32_t code) const override { return helper_->ErrorText(code); }
+    bool Simulated() const override { return helper_->Simulated(); }
+    bool MayWriteToDrives() const override { return helper_->MayWriteToDrives(); }
+
+  private:
+    std::unique_ptr<HelperTransport> helper_;
+    std::thread loop_;
+    int helperSocket_ = -1;
+    int loopResult_ = -1;
+};
+
+FlashSetup SetupFor(FlashMethod method, bool realLooking = false) {
+    FlashSetup setup;
+    setup.image = test::SampleImage(kFullImage, method);
+    setup.drive.flashId = method == FlashMethod::Critical ? kCriticalChip : kProfileChip;
+    setup.realLooking = realLooking;
+    setup.through = [](Transport& machine) { return std::make_unique<ThroughHelper>(machine); };
+    return setup;
+}
+
+const char* NameOf(FlashMethod method) {
+    switch (method) {
+        case FlashMethod::Profile:
+            return "ProfileMethod";
+        case FlashMethod::Critical:
+            return "CriticalMethod";
+        case FlashMethod::Plain:
+            break;
+    }
+    return "none";
+}
+
+TEST(DriveHelper, FlashesEachMethodThroughTheHelperWithExactlyTheCommandsOfADirectRun) {
+    for (FlashMethod method : {FlashMethod::Plain, FlashMethod::Profile, FlashMethod::Critical}) {
+        FlashFixture fixture(SetupFor(method));
+        ASSERT_TRUE(static_cast<ThroughHelper&>(*fixture.through).Connected());
+        fixture.Click({ui::Answer::Yes, ui::Answer::No});
+
+        EXPECT_EQ(test::SentTo(fixture.Drive()), test::CompleteRun(method, kFullImage))
+            << NameOf(method);
+        EXPECT_TRUE(fixture.Drive().Burned()) << NameOf(method);
+        EXPECT_TRUE(std::equal(fixture.Image().begin(), fixture.Image().end(),
+                               fixture.Drive().FlashMemory().begin()))
+            << NameOf(method);
+        EXPECT_EQ(fixture.Form().GroupBox2.Caption(), "Flash Completed.") << NameOf(method);
+        EXPECT_EQ(fixture.Form().ComboBox.Items(),
+                  std::vector<std::string>{"0-0-0 D: NORDA   DVD-ROM KRV-204 A130"});
+    }
+}
+
+TEST(DriveHelper, ARealDriveBehindTheHelperStillGetsNoStandInProfileCode) {
+    FlashFixture fixture(SetupFor(FlashMethod::Critical, true));
+    fixture.Click();
+    EXPECT_EQ(fixture.Messages(), std::vector<std::string>{app::StandInProfileRefusal});
+    EXPECT_FALSE(fixture.Drive().Burned());
+}
+
+TEST(DriveHelper, HelperGoneBeforeTheFlashFailsTheFirstCommandAndNothingIsBurnt) {
+    FlashFixture fixture(SetupFor(FlashMethod::Plain));
+    static_cast<ThroughHelper&>(*fixture.through).EndHelper();
+    fixture.ForgetRecords();
+    fixture.Click();
+
+    EXPECT_TRUE(fixture.Drive().Log().empty());
+    EXPECT_FALSE(fixture.Drive().Burned());
+    // The helper's own error code, the one the transport names in the system's words.
+    EXPECT_EQ(fixture.Messages(), std::vector<std::string>{"Write Buffer> 00 00 00. 00, E0000101"});
+    EXPECT_EQ(fixture.through->ErrorText(kErrorHelperGone), "The drive helper has ended.");
+}
+
+TEST(DriveHelper, WithoutTheRightsTheHelpersAnswerDecidesAndADeclinedHelperExtendsTheHint) {
+    FlashSetup noRights = SetupFor(FlashMethod::Plain);
+    noRights.mayWrite = false;
+    noRights.rightsHint =
+        "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
+    FlashFixture refusedByHelper(noRights);
+    refusedByHelper.Click();
+    EXPECT_EQ(refusedByHelper.Messages(),
+              std::vector<std::string>{"Flashing a drive needs administrator rights."});
+    EXPECT_TRUE(refusedByHelper.Drive().Log().empty());
+
+    noRights.through = [](Transport& machine) {
+        return std::make_unique<HelperDeclinedTransport>(machine);
+    };
+    FlashFixture declined(noRights);
+    declined.Click();
+    EXPECT_EQ(declined.Messages(),
+              std::vector<std::string>{
+                  "Flashing a drive needs administrator rights.\n"
+                  "Run this program as root (or with the CAP_SYS_RAWIO capability) and try "
+                  "again.\nOr start this program again and authenticate as an administrator "
+                  "when the system asks."});
+    EXPECT_TRUE(declined.Drive().Log().empty());
+}
+
+// A program's end of the helper's stream held in memory: what the program sent, and what the
+// helper wrote back, frame by frame. Writes fail once `writesLeft` runs out (the program died).
+class ScriptedProgram : public Channel {
+  public:
+    ScriptedProgram& Send(const std::vector<uint8_t>& payload) {
+        const auto length = static_cast<uint32_t>(payload.size());
+        for (int i = 0; i < 4; ++i) input_.push_back(static_cast<uint8_t>(length >> (8 * i)));
+        input_.insert(input_.end(), payload.begin(), payload.end());
+        return *this;
+    }
+    ScriptedProgram& SendRaw(std::vector<uint8_t> bytes) {
+        input_.insert(input_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // The sent bytes without their last `count`: the program died while sending.
+    ScriptedProgram& CutLast(std::size_t count) {
+        input_.resize(input_.size() - count);
+        return *this;
+    }
+
+    bool Read(std::span<uint8_t> bytes) override {
+        if (input_.size() - position_ < bytes.size()) {
+            position_ = input_.size();
+            return false;
+        }
+        std::copy_n(input_.begin() + static_cast<std::ptrdiff_t>(position_), bytes.size(),
+                    bytes.begin());
+        position_ += bytes.size();
+        return true;
+    }
+    bool Write(std::span<const uint8_t> bytes) override {
+        if (writesLeft == 0) return false;
+        --writesLeft;
+        std::vector<uint8_t> frame(bytes.begin(), bytes.end());
+        replies.emplace_back(frame.begin() + 4, frame.end());
+        return true;
+    }
+
+    std::vector<ReplyType> ReplyTypes() const {
+        std::vector<ReplyType> types;
+        for (const auto& payload : replies) types.push_back(ParseReply(payload)->type);
+        return types;
+    }
+    Reply ReplyAt(std::size_t index) const { return *ParseReply(replies.at(index)); }
+
+    int writesLeft = INT_MAX;
+    std::vector<std::vector<uint8_t>> replies;
+
+  private:
+    std::vector<uint8_t> input_;
+    std::size_t position_ = 0;
+};
+
+std::vector<uint8_t> OpenRequest(const std::string& path) {
+    Request request = RequestOf(RequestType::Open);
+    request.path = path;
+    return EncodeRequest(request);
+}
+
+// WRITE BUFFER of `length` bytes (all 0x5A) to the device opened as handle 1.
+std::vector<uint8_t> WriteBufferRequest(uint32_t length) {
+    static const std::vector<uint8_t> data(length, 0x5A);
+    Request request = RequestOf(RequestType::Execute, 1);
+    request.cdb = {0x3B,
+                   0x05,
+                   0x01,
+                   0,
+                   0,
+                   0,
+                   static_cast<uint8_t>(length >> 16),
+                   static_cast<uint8_t>(length >> 8),
+                   static_cast<uint8_t>(length),
+                   0,
+                   0,
+                   0};
+    request.direction = DataDirection::Out;
+    request.length = length;
+    request.timeoutSeconds = 60;
+    request.dataOut = std::span<const uint8_t>(data).first(length);
+    return EncodeRequest(request);
+}
+
+struct HelperOverSim : ::testing::Test {
+    HelperOverSim() {
+        machine.Add(test::SampleDrive());
+        served = std::make_unique<test::RealLookingTransport>(machine);
+    }
+    int Serve() { return ServeRequests(*served, program); }
+
+    sim::SimMachine machine;
+    std::unique_ptr<test::RealLookingTransport> served;
+    ScriptedProgram program;
+};
+
+TEST_F(HelperOverSim, RefusesWhatIsNotAWellFormedRequestAndGoesOn) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> payload;
+        Refusal refusal;
+    };
+    std::vector<uint8_t> shortData = WriteBufferRequest(16);
+    shortData.pop_back();
+    std::vector<uint8_t> badDirection = WriteBufferRequest(16);
+    badDirection[17] = 2;
+    std::vector<uint8_t> overCap = WriteBufferRequest(16);
+    overCap[20] = 0x01;  // length 16 + 65536
+    const Case cases[] = {
+        {"empty payload", {}, Refusal::Malformed},
+        {"unknown request", {0x09}, Refusal::Malformed},
+        {"scan with a trailing byte", {0x01, 0x00}, Refusal::Malformed},
+        {"open without a path", {0x02}, Refusal::Malformed},
+        {"open with a zero byte in the path", OpenRequest(std::string("/dev/sr0\0x", 10)),
+         Refusal::Malformed},
+        {"open of a disk", OpenRequest("/dev/sda"), Refusal::NotAnOpticalDrive},
+        {"open of a file", OpenRequest("/etc/shadow"), Refusal::NotAnOpticalDrive},
+        {"open of another name for the drive", OpenRequest("sim:D/"), Refusal::NotAnOpticalDrive},
+        {"execute cut inside its header", {0x03, 1, 0, 0, 0, 0x3B}, Refusal::Malformed},
+        {"execute with less data than its length", shortData, Refusal::Malformed},
+        {"execute with a direction of 2", badDirection, Refusal::Malformed},
+        {"execute of more than 16384 bytes", overCap, Refusal::LengthOverCap},
+        {"execute before any open", WriteBufferRequest(16), Refusal::UnknownHandle},
+        {"close before any open", EncodeRequest(RequestOf(RequestType::Close, 1)),
+         Refusal::UnknownHandle},
+    };
+    for (const Case& c : cases) {
+        ScriptedProgram script;
+        script.Send(c.payload).Send(EncodeRequest(RequestOf(RequestType::Scan)));
+        EXPECT_EQ(ServeRequests(*served, script), kHelperEnded) << c.name;
+        ASSERT_EQ(script.ReplyTypes(),
+                  (std::vector<ReplyType>{ReplyType::Ready, ReplyType::Refused, ReplyType::Drives}))
+            << c.name;
+        EXPECT_EQ(script.ReplyAt(1).refusal, c.refusal) << c.name;
+        EXPECT_TRUE(machine.Drive(0).Log().empty()) << c.name;
+    }
+}
+
+TEST_F(HelperOverSim, OpensOnlyWhatItsScanFoundAndExecutesUpToTheCap) {
+    program.Send(EncodeRequest(RequestOf(RequestType::Scan)))
+        .Send(OpenRequest("sim:D"))
+        .Send(WriteBufferRequest(16384))
+        .Send(EncodeRequest(RequestOf(RequestType::Close, 1)))
+        .Send(WriteBufferRequest(16));
+    EXPECT_EQ(Serve(), kHelperEnded);
+    ASSERT_EQ(program.ReplyTypes(),
+              (std::vector<ReplyType>{ReplyType::Ready, ReplyType::Drives, ReplyType::Opened,
+                                      ReplyType::Executed, ReplyType::Closed, ReplyType::Refused}));
+    ASSERT_EQ(program.ReplyAt(1).drives.size(), 1u);
+    EXPECT_EQ(program.ReplyAt(1).drives[0].path, "sim:D");
+    EXPECT_EQ(program.ReplyAt(2).handle, 1u);
+    EXPECT_TRUE(program.ReplyAt(3).outcome.delivered);
+    EXPECT_EQ(program.ReplyAt(5).refusal, Refusal::UnknownHandle);  // closed
+    ASSERT_EQ(machine.Drive(0).Log().size(), 1u);
+    EXPECT_EQ(machine.Drive(0).Log()[0].cdb[0], 0x3B);
+    EXPECT_EQ(machine.Drive(0).Log()[0].length, 16384u);
+}
+
+TEST_F(HelperOverSim, AFrameLongerThanAnyRequestEndsTheHelper) {
+    program.SendRaw({0xFF, 0xFF, 0x00, 0x00}).Send(EncodeRequest(RequestOf(RequestType::Scan)));
+    EXPECT_EQ(Serve(), kHelperStreamBroken);
+    ASSERT_EQ(program.ReplyTypes(), (std::vector<ReplyType>{ReplyType::Ready, ReplyType::Refused}));
+    EXPECT_EQ(program.ReplyAt(1).refusal, Refusal::FrameTooLong);
+}
+
+TEST_F(HelperOverSim, ProgramDyingWhileSendingACommandLeavesTheDriveUntouched) {
+    program.Send(OpenRequest("sim:D")).Send(WriteBufferRequest(16384)).CutLast(100);
+    EXPECT_EQ(Serve(), kHelperEnded);
+    EXPECT_EQ(program.ReplyTypes(), (std::vector<ReplyType>{ReplyType::Ready, ReplyType::Opened}));
+    EXPECT_TRUE(machine.Drive(0).Log().empty());
+}
+
+TEST_F(HelperOverSim, ProgramGoneWhenTheReplyIsDueEndsTheHelperBeforeTheNextCommand) {
+    program.Send(OpenRequest("sim:D")).Send(WriteBufferRequest(16)).Send(WriteBufferRequest(16));
+    program.writesLeft = 2;  // the greeting and the open's reply reach the program; no more
+    EXPECT_EQ(Serve(), kHelperStreamBroken);
+    EXPECT_EQ(machine.Drive(0).Log().size(), 1u);
+}
+
+// The built program: started directly, it greets, refuses what its scan did not find and ends
+// when the program closes its pipe (the channel's end waits for it, so a helper that did not
+// end would hang this test).
+TEST(DriveHelperProgram, GreetsRefusesAnyOtherDeviceAndEndsWithThePipe) {
+    auto channel = posix::StartHelperProcess({FWPAK_DRIVE_HELPER_PROGRAM});
+    ASSERT_NE(channel, nullptr);
+    std::vector<uint8_t> payload;
+    ASSERT_EQ(ReadFrame(*channel, payload), FrameRead::Ok);
+    EXPECT_EQ(ParseReply(payload)->type, ReplyType::Ready);
+    EXPECT_EQ(ParseReply(payload)->version, kProtocolVersion);
+
+    ASSERT_TRUE(WriteFrame(*channel, OpenRequest("/dev/null")));
+    ASSERT_EQ(ReadFrame(*channel, payload), FrameRead::Ok);
+    ASSERT_EQ(ParseReply(payload)->type, ReplyType::Refused);
+    EXPECT_EQ(ParseReply(payload)->refusal, Refusal::NotAnOpticalDrive);
+    EXPECT_EQ(ParseReply(payload)->text, "not an optical drive of this machine");
+    channel.reset();
+}
+
+TEST(DriveHelperProgram, ANamedProgramThatIsNoHelperGivesNoTransport) {
+    sim::SimMachine local;
+    EXPECT_EQ(HelperTransport::Connect(posix::StartHelperProcess({"/bin/true"}), local), nullptr);
+    EXPECT_EQ(posix::StartHelperProcess({"/nonexistent/fwpak-drive-helper"}), nullptr);
+}
+
+}  // namespace
+}  // namespace fwpak::drive::helper

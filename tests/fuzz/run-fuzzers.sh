@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build (FWPAK_FUZZ=ON) for a bounded time each, starting
+# from its seed corpus in tests/fuzz/corpus/<name>/, and fails on the first finding (crash, leak,
+# sanitizer report, time-out). New inputs go to a scratch copy; the seeds in the repository stay
+# as they are. A finding is kept as <build-dir>/fuzz-findings/<name>/crash-*.
+#
+# Usage:  bash tests/fuzz/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 20)
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build_dir=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]}
+seconds=${2:-20}
+
+shopt -s nullglob
+targets=("$build_dir"/tests/fuzz/fuzz_*)
+[ ${#targets[@]} -gt 0 ] || {
+    echo "run-fuzzers: no fuzz_* targets in $build_dir/tests/fuzz (configure with -DFWPAK_FUZZ=ON and build)" >&2
+    exit 2
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+for target in "${targets[@]}"; do
+    [ -x "$target" ] || continue
+    name=${target##*/fuzz_}
+    corpus=$scratch/$name
+    findings=$build_dir/fuzz-findings/$name
+    mkdir -p "$corpus" "$findings"
+    [ -d "$repo/tests/fuzz/corpus/$name" ] && cp "$repo/tests/fuzz/corpus/$name"/* "$corpus"/
+    echo "run-fuzzers: $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$corpus" >"$scratch/$name.log" 2>&1; then
+        echo "run-fuzzers: FINDING in $name (artifacts in $findings)" >&2
+        tail -n 40 "$scratch/$name.log" >&2
+        failed=1
+        continue
+    fi
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$scratch/$name.log" | tail -n 2 |
+        sed "s/^/run-fuzzers: $name: /"
+done
+exit $failed

@@ -1,0 +1,107 @@
+// How the Windows transports judge a pass-through or ASPI request's end, and the walk over the
+// system's list of drive roots: pure functions, tested on every build machine.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "drive/windows/DriveRoots.h"
+#include "drive/windows/Outcome.h"
+
+namespace fwpak::drive::windows {
+namespace {
+
+std::array<uint8_t, 24> Sense(uint8_t key, uint8_t asc, uint8_t ascq) {
+    std::array<uint8_t, 24> sense{};
+    sense[0] = 0x70;
+    sense[2] = key;
+    sense[12] = asc;
+    sense[13] = ascq;
+    return sense;
+}
+
+struct PassThroughCase {
+    const char* name;
+    bool controlOk;
+    uint32_t lastError;
+    uint8_t status;
+    std::array<uint8_t, 24> sense;
+    bool delivered;
+    uint8_t key, asc, ascq;
+    uint32_t errorCode;
+};
+
+TEST(PassThroughOutcomeTest, CallThenStatusThenSense) {
+    const PassThroughCase cases[] = {
+        {"clean", true, 0, 0x00, {}, true, 0, 0, 0, 0},
+        {"call failed, sense ignored", false, 50, 0x02, Sense(5, 0x24, 0), false, 0, 0, 0, 50},
+        {"check condition with sense", true, 0, 0x02, Sense(2, 4, 1), true, 2, 4, 1, 0},
+        {"whole key byte kept", true, 0, 0x02, Sense(0x25, 0, 0), true, 0x25, 0, 0, 0},
+        {"check condition without sense", true, 0, 0x02, {}, false, 0, 0, 0, kScsiStatusError + 2},
+        {"busy", true, 0, 0x08, {}, false, 0, 0, 0, kScsiStatusError + 8},
+        {"last error kept on a delivered command", true, 87, 0x02, Sense(3, 0x11, 0), true, 3, 0x11,
+         0, 87},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandOutcome outcome =
+            ClassifyPassThroughReply({c.controlOk, c.lastError, c.status, c.sense});
+        EXPECT_EQ(outcome.delivered, c.delivered);
+        EXPECT_EQ(outcome.senseKeyByte, c.key);
+        EXPECT_EQ(outcome.asc, c.asc);
+        EXPECT_EQ(outcome.ascq, c.ascq);
+        EXPECT_EQ(outcome.errorCode, c.errorCode);
+    }
+}
+
+struct AspiCase {
+    const char* name;
+    uint8_t srbStatus, haStat, targStat;
+    std::array<uint8_t, 24> sense;
+    bool delivered;
+    uint8_t key;
+    uint32_t errorCode;
+};
+
+TEST(AspiOutcomeTest, PendingThenStatusThenSense) {
+    const AspiCase cases[] = {
+        {"completed", 0x01, 0, 0, {}, true, 0, 0},
+        {"still pending at the time-out", 0x00, 0, 0, {}, false, 0, kAspiTimedOut},
+        {"error with check condition", 0x04, 0, 0x02, Sense(5, 0x24, 0), true, 5, 0},
+        {"error with check condition, key 0", 0x04, 0, 0x02, Sense(0, 0x5D, 0), false, 0,
+         kAspiStatusError + 0x0400},
+        {"host adapter error", 0x04, 0x11, 0, {}, false, 0, kAspiStatusError + 0x0411},
+        {"no device", 0x82, 0, 0, {}, false, 0, kAspiStatusError + 0x8200},
+        {"aborted", 0x02, 0, 0, Sense(5, 0, 0), false, 0, kAspiStatusError + 0x0200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandOutcome outcome =
+            ClassifyAspiReply({c.srbStatus, c.haStat, c.targStat, 0, c.sense});
+        EXPECT_EQ(outcome.delivered, c.delivered);
+        EXPECT_EQ(outcome.status, c.srbStatus) << "the status is SRB_Status";
+        EXPECT_EQ(outcome.senseKeyByte, c.key);
+        EXPECT_EQ(outcome.errorCode, c.errorCode);
+        if (!c.delivered) {
+            EXPECT_FALSE(OwnErrorText(outcome.errorCode).empty());
+        }
+    }
+}
+
+TEST(DriveRootsTest, WalksRootByRootToTheEmptyString) {
+    using namespace std::string_literals;
+    EXPECT_EQ(WalkDriveRoots("C:\\\0D:\\\0\0"s), (std::vector<std::string>{"C:\\", "D:\\"}));
+    EXPECT_TRUE(WalkDriveRoots(""s).empty());
+    EXPECT_TRUE(WalkDriveRoots("\0"s).empty());
+    // Any number of drives: the whole alphabet is 104 characters and one more zero.
+    std::string all;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) all += std::string(1, letter) + ":\\" + '\0';
+    const auto roots = WalkDriveRoots(all + '\0');
+    ASSERT_EQ(roots.size(), 26u);
+    EXPECT_EQ(roots.back(), "Z:\\");
+    // A list cut short ends the walk at its end.
+    EXPECT_EQ(WalkDriveRoots("C:\\\0D:"s).back(), "D:");
+}
+
+}  // namespace
+}  // namespace fwpak::drive::windows

@@ -1,0 +1,32 @@
+// The message loop on a terminal: the window printed once, one click of its button.
+#include "ui/terminal/TerminalLoop.h"
+
+#include <ostream>
+
+#include "common/TerminalText.h"
+
+namespace fwpak::ui::terminal {
+
+void TerminalLoop::ShowWindow(const FlashFormControls& controls) {
+    out_ << "\n"
+         << text::TerminalSafe(controls.Form.Caption()) << "\n"
+         << text::TerminalSafe(controls.SelectDriveLabel.Caption()) << "\n";
+    const auto& items = controls.ComboBox.Items();
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        out_ << (i == controls.ComboBox.ItemIndex() ? "  > " : "    ")
+             << text::TerminalSafe(items[static_cast<std::size_t>(i)]) << "\n";
+    }
+    out_ << "\n";
+}
+
+void TerminalLoop::Run(FlashFormControls& controls, Application&) {
+    ShowWindow(controls);
+    if (!controls.FlashButton.Enabled()) return;
+    if (askBeforeClick_ && backend_.MessageBox("Click " + controls.FlashButton.Caption() + " ?", "",
+                                               Icon::Question, Buttons::YesNo) != Answer::Yes) {
+        return;
+    }
+    controls.FlashButton.UserClick();
+}
+
+}  // namespace fwpak::ui::terminal
