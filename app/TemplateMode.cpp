@@ -87,7 +87,7 @@ bool TFlashForm::RetriveINI() {
     ClearModelLists();
 
     const flasherfile::ModelDatabase database = flasherfile::ReadModelDatabase(
-        flasherfile::ModelDatabasePath(services_.platform.ExecutablePath()));
+        flasherfile::ModelDatabasePath(services_.platform.ExecutablePath()), services_.platform);
     if (!database.Ok()) {
         Ui().ShowMessage(database.error);
         Quit();

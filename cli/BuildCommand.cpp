@@ -55,7 +55,7 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 
 int RunBuild(const CliContext& context, const BuildOptions& options) {
     const app::flasherfile::ModelDatabase database =
-        app::flasherfile::ReadModelDatabase(FullPath(options.database));
+        app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;
@@ -72,7 +72,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         database.models[static_cast<std::size_t>(options.model)];
 
     const fs::path templatePath = options.templatePath.empty()
-                                      ? context.platform.ExecutablePath().parent_path() / "Fwpak"
+                                      ? TemplateBeside(context.platform.ExecutablePath())
                                       : fs::path(options.templatePath);
     const fs::path outDir =
         options.outDir.empty() ? context.platform.CurrentDirectory() : fs::path(options.outDir);

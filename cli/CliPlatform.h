@@ -20,6 +20,10 @@ class CliPlatform : public platform::Platform {
     bool SetCurrentDirectory(const std::filesystem::path& directory) override {
         return system_.SetCurrentDirectory(directory);
     }
+    std::unique_ptr<platform::ProfileFile> OpenProfileFile(
+        const std::filesystem::path& path) const override {
+        return system_.OpenProfileFile(path);
+    }
     platform::RestartOutcome Restart() override {
         return {false, "fwpak-cli never restarts the machine"};
     }

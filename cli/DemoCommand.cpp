@@ -42,7 +42,7 @@ void Phase(const CliContext& context, int number, const char* title) {
 // same code with the same key-word) when there is none.
 fs::path TemplateProgram(const CliContext& context) {
     const fs::path self = context.platform.ExecutablePath();
-    const fs::path beside = self.parent_path() / "Fwpak";
+    const fs::path beside = TemplateBeside(self);
     std::error_code error;
     return fs::is_regular_file(beside, error) ? beside : self;
 }
@@ -107,8 +107,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
 
     Phase(context, 2, "Model database");
-    const app::flasherfile::ModelDatabase database =
-        app::flasherfile::ReadModelDatabase(directory / sampledata::kSampleDatabaseName);
+    const app::flasherfile::ModelDatabase database = app::flasherfile::ReadModelDatabase(
+        directory / sampledata::kSampleDatabaseName, context.platform);
     if (!database.Ok() || database.models.size() <= static_cast<std::size_t>(kDemoModel)) {
         ReportError(context, database.error);
         return kExitFailed;

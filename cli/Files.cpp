@@ -15,6 +15,10 @@ std::string Reason(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
+std::filesystem::path TemplateBeside(const std::filesystem::path& cliProgram) {
+    return cliProgram.parent_path() / ("Fwpak" + cliProgram.extension().string());
+}
+
 std::filesystem::path FullPath(const std::filesystem::path& path) {
     std::error_code error;
     auto full = std::filesystem::absolute(path, error);

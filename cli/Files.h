@@ -18,6 +18,10 @@ struct FileBytes {
 // The path made absolute (as the window names files in its messages); as given when that fails.
 std::filesystem::path FullPath(const std::filesystem::path& path);
 
+// The template program "Fwpak" beside `cliProgram`, with the same file-name extension as that
+// program (none on Linux, ".exe" on Windows).
+std::filesystem::path TemplateBeside(const std::filesystem::path& cliProgram);
+
 FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 // Writes the whole file; returns "PATH: reason" on failure, empty on success.

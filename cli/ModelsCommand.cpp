@@ -16,7 +16,7 @@ namespace fwpak::cli {
 
 int RunModels(const CliContext& context, const ModelsOptions& options) {
     const app::flasherfile::ModelDatabase database =
-        app::flasherfile::ReadModelDatabase(FullPath(options.database));
+        app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         context.err << text::TerminalSafe(database.error) << "\n";
         return kExitBadInput;

@@ -1,17 +1,28 @@
 #include "cli/ScratchDirectory.h"
 
-#include <cstdlib>
+#include <random>
 #include <system_error>
+
+#include "platform/PrivateDirectory.h"
 
 namespace fwpak::cli {
 
-// mkdtemp makes the directory with a name no one else holds, readable by its owner only.
+// A random name under the temporary directory, made owner-only in one step; a name someone
+// else holds is never reused.
 ScratchDirectory::ScratchDirectory(const std::string& prefix) {
     std::error_code error;
     const auto base = std::filesystem::temp_directory_path(error);
     if (error) return;
-    std::string pattern = (base / (prefix + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::random_device random;
+    const char* const letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 12; ++i) name += letters[random() % 36];
+        if (platform::CreatePrivateDirectory(base / name)) {
+            path_ = base / name;
+            return;
+        }
+    }
 }
 
 ScratchDirectory::~ScratchDirectory() {

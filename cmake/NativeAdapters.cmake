@@ -7,6 +7,10 @@ add_library(fwpak_native_transport INTERFACE)
 add_library(fwpak_native_platform INTERFACE)
 add_library(fwpak_window_frontend INTERFACE)
 
+# The Windows platform's portable rules build (and are tested) everywhere; its system calls
+# only for Windows.
+add_subdirectory(platform/windows)
+
 if(LINUX)
   add_subdirectory(drive/linux)
   add_subdirectory(platform/linux)
@@ -21,14 +25,10 @@ if(LINUX)
 elseif(WIN32)
   # The Windows adapters: pass-through or ASPI by platform id (drive/windows/).
   target_link_libraries(fwpak_native_transport INTERFACE fwpak_drive_windows)
-  # Hook for the Windows platform: platform/windows/ defines fwpak_platform_windows
-  # (MakeNativePlatform for Windows); add_subdirectory(platform/windows) and link it here.
-  # Until then a stand-in beside the Windows window's wiring (waits, paths; no restart).
-  add_library(fwpak_platform_standin_windows STATIC
-              ${CMAKE_SOURCE_DIR}/programs/win32/StandInPlatform.cpp)
-  target_link_libraries(fwpak_platform_standin_windows PRIVATE fwpak_warnings)
-  target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_standin_windows)
+  # The Windows platform services (platform/windows/).
+  target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_windows)
   # The Win32 window programs: the program wiring in programs/ over the front-end in ui/win32/.
+  set(FWPAK_WINDOW_SUBSYSTEM WIN32)
   add_subdirectory(ui/win32)
   add_library(fwpak_window_win32 STATIC ${CMAKE_SOURCE_DIR}/programs/win32/Win32Window.cpp)
   target_link_libraries(fwpak_window_win32 PUBLIC fwpak_ui_win32 fwpak_app fwpak_region

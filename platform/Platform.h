@@ -1,11 +1,14 @@
 // The operating-system services the program needs besides drives and windows: waits, the
-// executable's path, the current directory, the system restart and whether a standard stream
-// is a terminal. One adapter per OS and a
-// test double that never sleeps.
+// executable's path, the current directory, the system's INI file reader, the system restart
+// and whether a standard stream is a terminal. One adapter per OS and a test double that never
+// sleeps.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/ProfileFile.h"
 
 namespace fwpak::platform {
 
@@ -29,6 +32,11 @@ class Platform {
 
     virtual std::filesystem::path CurrentDirectory() const = 0;
     virtual bool SetCurrentDirectory(const std::filesystem::path& directory) = 0;
+
+    // The INI file at `path` read through the system's private-profile service; nothing when
+    // the system has no such service (the caller then reads the file with the portable reader).
+    virtual std::unique_ptr<ProfileFile> OpenProfileFile(
+        const std::filesystem::path& path) const = 0;
 
     // Asks the system to restart now, closing applications without asking them.
     virtual RestartOutcome Restart() = 0;

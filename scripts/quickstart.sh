@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine: installs what is missing, builds, then runs the
-# demonstration (demo), every test (test), or builds the Debian package (package). Run as root
-# or as a user with sudo.
+# demonstration (demo), every test (test), builds the Debian package (package) or makes the
+# Windows programs (windows). Run as root or as a user with sudo.
 #
 #   bash scripts/quickstart.sh demo
 #   bash scripts/quickstart.sh test
 #   bash scripts/quickstart.sh package
+#   bash scripts/quickstart.sh windows   # the programs in build/windows-dist/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +25,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth
   qemu-system-x86 busybox-static cpio
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
   lintian desktop-file-utils man-db ccache
 )
 
@@ -102,14 +103,21 @@ case "${1:-}" in
     timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
-    # The Windows drive transports, cross-built, under Wine.
-    timed "windows transports under wine" bash tests/windows/run-transport-tests.sh
+    # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the
+    # 32-bit programs users get, their imports and PE checks (each stage timed there).
+    timed "windows" bash scripts/windows.sh ci
+    # The Win32 window under Wine and Xvfb: its tests, and the template build and flash by clicks.
+    timed "windows window" bash tests/win32/run-window-tests.sh build/windows-x64
     # The Debian package: built, inspected, unpacked into a throw-away root and run there.
     timed "package check" bash scripts/package-check.sh
     printf '%s\n' "${TIMES[@]}"
     ;;
+  windows)
+    install_missing "${DEMO_PACKAGES[@]}" g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
+    bash scripts/windows.sh dist
+    ;;
   *)
-    echo "usage: $0 demo|test|package" >&2
+    echo "usage: $0 demo|test|package|windows" >&2
     exit 2
     ;;
 esac

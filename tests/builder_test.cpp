@@ -106,8 +106,8 @@ TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     EXPECT_EQ(progress.back().position, 0);
 
     // An executable like the program, and nothing else left in the directory.
-    EXPECT_EQ(std::filesystem::status(space.dir / "A1B3.EXE").permissions(),
-              std::filesystem::status(space.ProgramPath()).permissions());
+    EXPECT_EQ(test::KeptPermissions(space.dir / "A1B3.EXE"),
+              test::KeptPermissions(space.ProgramPath()));
     EXPECT_EQ(space.dir.Names(),
               (std::set<std::string>{"A1B3.BIN", "A1B3.EXE", "Fwpak", "Fwpak.INI"}));
 }

@@ -9,6 +9,7 @@
 #include "app/ImageClassification.h"
 #include "app/flasherfile/ModelDatabase.h"
 #include "drive/sim/ImageRevision.h"
+#include "platform/test/FakePlatform.h"
 #include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
 #include "ui/FileMask.h"
@@ -22,7 +23,8 @@ bool MarkerAt(const std::vector<uint8_t>& image, std::size_t offset) {
 
 TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
     const std::filesystem::path dir = FWPAK_SAMPLE_DIR;
-    const auto database = app::flasherfile::ReadModelDatabase(dir / "Fwpak.INI");
+    const auto database =
+        app::flasherfile::ReadModelDatabase(dir / "Fwpak.INI", platform::FakePlatform());
     ASSERT_TRUE(database.Ok()) << database.error;
     ASSERT_EQ(database.models.size(), 2u);
     EXPECT_EQ(app::flasherfile::DropDownEntry(database.models[0]), "A100-A1ZZ NORDA   CDW-4816");

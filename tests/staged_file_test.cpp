@@ -28,7 +28,7 @@ TEST(StagedFile, ReplacesTheTargetOnlyWhenCommitted) {
         ASSERT_TRUE(out.Commit(kMode));
     }
     EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE"), kBytes);
-    EXPECT_EQ(std::filesystem::status(dir / "OUT.EXE").permissions(), kMode);
+    EXPECT_EQ(test::KeptPermissions(dir / "OUT.EXE"), test::KeptPermissions(kMode));
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE"}));
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "platform/NativePlatform.h"
 #include "sampledata/SampleData.h"
 #include "support/FormFixture.h"
 #include "support/Packages.h"
@@ -104,7 +105,15 @@ TEST_F(TemplateModeTest, TheSampleDatabaseFillsTheWindow) {
     EXPECT_TRUE(form.FlashButton.Enabled());
 }
 
-TEST_F(TemplateModeTest, DatabaseCases) {
+// The database cases, read with the portable reader, or with the private-profile service of
+// `service` when given.
+void RunDatabaseCases(const test::ScratchDirectory& dir, const platform::Platform* service) {
+    const auto placeBeside = [&](test::FormFixture& window) {
+        window.platform.executablePath = dir / "Fwpak";
+        window.platform.currentDirectory = dir.Path();
+        window.platform.profileService = service;
+    };
+    const std::string databasePath = (dir / "Fwpak.INI").string();
     struct Case {
         const char* what;
         std::string database;
@@ -133,7 +142,7 @@ TEST_F(TemplateModeTest, DatabaseCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::FormFixture fresh;
-        PlaceBeside(fresh);
+        placeBeside(fresh);
         test::WriteText(dir / "Fwpak.INI", c.database);
         auto& form = fresh.Start(test::TemplateRegion());
         if (c.failSection == nullptr) {
@@ -147,7 +156,7 @@ TEST_F(TemplateModeTest, DatabaseCases) {
             ASSERT_EQ(fresh.backend.shown.size(), 1u);
             EXPECT_TRUE(fresh.backend.shown[0].plain);
             EXPECT_EQ(fresh.backend.shown[0].text,
-                      DatabasePath() + " > Session " + c.failSection + " error!");
+                      databasePath + " > Session " + c.failSection + " error!");
             EXPECT_TRUE(fresh.application.QuitRequested());
             EXPECT_EQ(fresh.application.ExitCode(), 0);
             EXPECT_NE(form.SelectDriveLabel.Caption(), "Select Model: ");
@@ -155,9 +164,22 @@ TEST_F(TemplateModeTest, DatabaseCases) {
     }
     // The last of 100 models is MODEL99's.
     test::FormFixture last;
-    PlaceBeside(last);
+    placeBeside(last);
     test::WriteText(dir / "Fwpak.INI", hundred);
     EXPECT_EQ(last.Start(test::TemplateRegion()).ModelList.back(), "MODEL-99");
+}
+
+TEST_F(TemplateModeTest, DatabaseCases) {
+    RunDatabaseCases(dir, nullptr);
+}
+
+// Where the system has a private-profile service, the program reads its database through it.
+TEST_F(TemplateModeTest, DatabaseCasesThroughTheSystemsProfileService) {
+    const auto system = platform::MakeNativePlatform();
+    if (!system->OpenProfileFile(dir / "Fwpak.INI")) {
+        GTEST_SKIP() << "this system has no private-profile service";
+    }
+    RunDatabaseCases(dir, system.get());
 }
 
 TEST_F(TemplateModeTest, AMissingDatabaseEndsStartUp) {

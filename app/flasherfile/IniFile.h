@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ProfileFile.h"
+
 namespace fwpak::app::flasherfile {
 
-class IniFile {
+class IniFile : public platform::ProfileFile {
   public:
     static constexpr std::size_t kMaxValueLength = 2047;
 
@@ -25,7 +27,7 @@ class IniFile {
 
     // The value of `key` in `section`, or `defaultValue` when either is missing.
     std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+                           std::string_view defaultValue) const override;
 
   private:
     struct Entry {

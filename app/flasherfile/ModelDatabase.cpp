@@ -1,5 +1,8 @@
 #include "app/flasherfile/ModelDatabase.h"
 
+#include <memory>
+#include <system_error>
+
 #include "app/flasherfile/IniFile.h"
 #include "common/TextFormat.h"
 
@@ -17,13 +20,24 @@ bool AnyOtherKeyMissing(const ModelEntry& entry) {
            IsMissing(entry.vendor) || IsMissing(entry.note);
 }
 
-ModelEntry ReadSection(const IniFile& file, const std::string& section) {
+ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& section) {
     return {file.ReadString(section, "Model", kMissingValue),
             file.ReadString(section, "Inquiry", kMissingValue),
             file.ReadString(section, "FW-Range", kMissingValue),
             file.ReadString(section, "BINMask", kMissingValue),
             file.ReadString(section, "Vendor", kMissingValue),
             file.ReadString(section, "Note", kMissingValue)};
+}
+
+// Nothing when no readable file stands at the path.
+std::unique_ptr<platform::ProfileFile> OpenDatabase(const std::filesystem::path& path,
+                                                    const platform::Platform& system) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    if (auto file = system.OpenProfileFile(path)) return file;
+    auto portable = IniFile::Load(path);
+    if (!portable) return nullptr;
+    return std::make_unique<IniFile>(std::move(*portable));
 }
 
 }  // namespace
@@ -40,9 +54,10 @@ std::string ModelSectionName(int index) {
     return std::string("MODEL") + digits;
 }
 
-ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath) {
+ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
+                                const platform::Platform& system) {
     ModelDatabase database;
-    const auto file = IniFile::Load(databasePath);
+    const auto file = OpenDatabase(databasePath, system);
     if (!file) {
         database.error = "Can't load " + databasePath.string();
         return database;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace fwpak::app::flasherfile {
 
 inline constexpr int kMaxModels = 100;
@@ -41,7 +43,10 @@ std::string ModelSectionName(int index);
 
 // Reads the sections from "MODEL00" on. The first section without a Model ends the list; a
 // section with a Model but without one of the other keys, or no model at all, is an error.
-ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath);
+// The file is read through the system's private-profile service where `system` has one, with
+// the portable reader elsewhere.
+ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
+                                const platform::Platform& system);
 
 // The drop-down entry of a model: FW-Range, one blank and Inquiry, as read.
 std::string DropDownEntry(const ModelEntry& model);

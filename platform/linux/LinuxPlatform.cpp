@@ -34,6 +34,10 @@ bool LinuxPlatform::SetCurrentDirectory(const std::filesystem::path& directory) 
     return !error;
 }
 
+std::unique_ptr<ProfileFile> LinuxPlatform::OpenProfileFile(const std::filesystem::path&) const {
+    return nullptr;
+}
+
 // systemctl hands the request to systemd-logind, which checks that the caller may reboot.
 // Fixed arguments, no shell.
 RestartOutcome LinuxPlatform::Restart() {

@@ -12,6 +12,8 @@ class LinuxPlatform : public Platform {
     std::filesystem::path ExecutablePath() const override;
     std::filesystem::path CurrentDirectory() const override;
     bool SetCurrentDirectory(const std::filesystem::path& directory) override;
+    // Linux has no private-profile service: nothing.
+    std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override;
     // Asks the login manager to reboot now, ignoring inhibitors (applications are not asked).
     RestartOutcome Restart() override;
     // isatty on the stream's file descriptor.

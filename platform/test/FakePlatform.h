@@ -20,6 +20,11 @@ class FakePlatform : public Platform {
         currentDirectory = directory;
         return true;
     }
+    // Like a system without a private-profile service, unless a test lends it another
+    // platform's service.
+    std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override {
+        return profileService != nullptr ? profileService->OpenProfileFile(path) : nullptr;
+    }
     RestartOutcome Restart() override {
         ++restartRequests;
         return restartOutcome;
@@ -34,6 +39,7 @@ class FakePlatform : public Platform {
     std::filesystem::path currentDirectory = std::filesystem::temp_directory_path();
     int restartRequests = 0;
     RestartOutcome restartOutcome{true, {}};
+    const Platform* profileService = nullptr;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
 };

@@ -36,6 +36,18 @@ std::set<std::string> ScratchDirectory::Names() const {
     return names;
 }
 
+std::filesystem::perms KeptPermissions(std::filesystem::perms permissions) {
+#ifdef _WIN32
+    return permissions & std::filesystem::perms::owner_write;
+#else
+    return permissions;
+#endif
+}
+
+std::filesystem::perms KeptPermissions(const std::filesystem::path& path) {
+    return KeptPermissions(std::filesystem::status(path).permissions());
+}
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};

@@ -28,6 +28,11 @@ class ScratchDirectory {
     std::filesystem::path path_;
 };
 
+// The part of a file's permissions this system keeps: all of them on POSIX systems; on Windows
+// only whether the file may be written (its read-only attribute).
+std::filesystem::perms KeptPermissions(std::filesystem::perms permissions);
+std::filesystem::perms KeptPermissions(const std::filesystem::path& path);
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::filesystem::path& path, std::string_view text);

@@ -20,8 +20,8 @@ namespace {
 
 constexpr DWORD kCompletionDelayMs = 1;
 
-fwpak::drive::sim::SimDriveConfig Config(const char* vendor, const char* product, const char* revision,
-                                  std::array<uint8_t, 4> flashId) {
+fwpak::drive::sim::SimDriveConfig Config(const char* vendor, const char* product,
+                                         const char* revision, std::array<uint8_t, 4> flashId) {
     fwpak::drive::sim::SimDriveConfig config;
     config.vendor = vendor;
     config.product = product;
@@ -40,8 +40,10 @@ struct Library {
     int holdOpcode = -1;
     std::vector<fwpak::test::ReceivedRequest> received;
     std::vector<const void*> aborted;
-    fwpak::drive::sim::SimDrive sampleDrive{Config("NORDA", "CDW-4816", "A150", {0x37, 0x8C, 0x00, 0x01})};
-    fwpak::drive::sim::SimDrive otherDevice{Config("OTHERCO", "DVD-RW 9000", "1.00", {0xFF, 0xFF, 0, 0})};
+    fwpak::drive::sim::SimDrive sampleDrive{
+        Config("NORDA", "CDW-4816", "A150", {0x37, 0x8C, 0x00, 0x01})};
+    fwpak::drive::sim::SimDrive otherDevice{
+        Config("OTHERCO", "DVD-RW 9000", "1.00", {0xFF, 0xFF, 0, 0})};
     bool workerStarted = false;
 
     Library() { InitializeCriticalSection(&lock); }

@@ -9,12 +9,13 @@
 #include <filesystem>
 
 #include "app/Main.h"
-#include "app/ModelDatabase.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "app/Texts.h"
 #include "drive/Cddrives.h"
 #include "drive/NativeTransport.h"
 #include "drive/windows/AspiTransport.h"
 #include "drive/windows/PlatformId.h"
+#include "platform/test/FakePlatform.h"
 #include "sampledata/SampleData.h"
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
@@ -57,9 +58,11 @@ std::vector<uint8_t> SampleFlasherRegion(std::vector<uint8_t>& image) {
     ScratchDirectory dir;
     std::string error;
     if (!sampledata::WriteSampleData(dir.Path(), error)) throw std::runtime_error(error);
-    const app::ModelDatabase database = app::ReadModelDatabase(dir.Path() / "Fwpak.INI");
+    const app::flasherfile::ModelDatabase database =
+        app::flasherfile::ReadModelDatabase(dir.Path() / "Fwpak.INI", platform::FakePlatform());
     if (!database.Ok()) throw std::runtime_error(database.error);
-    const app::ModelEntry model = app::NormalisedForPackage(database.models.at(0));
+    const app::flasherfile::ModelEntry model =
+        app::flasherfile::NormalisedForPackage(database.models.at(0));
     const sampledata::SampleImage& sample = sampledata::SampleImages().at(0);
     image = test::ReadBytes(dir.Path() / sample.fileName);
     return MakeRegion(

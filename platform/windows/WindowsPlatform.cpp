@@ -1,0 +1,80 @@
+#include "platform/windows/WindowsPlatform.h"
+
+#include <direct.h>
+#include <windows.h>
+#undef SetCurrentDirectory  // the system's macro would rename our member
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/AnsiText.h"
+#include "platform/windows/ConsoleStream.h"
+#include "platform/windows/DirectoryText.h"
+#include "platform/windows/PrivateProfileFile.h"
+#include "platform/windows/SystemRestartSteps.h"
+
+namespace fwpak::platform::windows {
+
+WindowsPlatform::WindowsPlatform(MakeRestartSteps makeRestartSteps)
+    : makeRestartSteps_(std::move(makeRestartSteps)) {
+    if (!makeRestartSteps_) {
+        makeRestartSteps_ = [] { return std::make_unique<SystemRestartSteps>(); };
+    }
+}
+
+void WindowsPlatform::Wait(unsigned milliseconds) {
+    Sleep(milliseconds);
+}
+
+// The buffer grows until the whole path fits: a path may be longer than MAX_PATH.
+std::filesystem::path WindowsPlatform::ExecutablePath() const {
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return PathFromAnsi(buffer);
+        }
+        if (buffer.size() >= 32768) return {};  // no path is longer
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The run time's current drive and that drive's current directory. A current directory that
+// is on no drive letter (a network share) has no drive number: it is taken whole.
+std::filesystem::path WindowsPlatform::CurrentDirectory() const {
+    const int drive = _getdrive();  // 1 is A
+    if (drive <= 0) {
+        std::string buffer(GetCurrentDirectoryA(0, nullptr), '\0');
+        const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+        buffer.resize(length < buffer.size() ? length : 0);
+        return PathFromAnsi(buffer);
+    }
+    char* directory = _getdcwd(drive, nullptr, 0);  // any length, allocated by the run time
+    if (directory == nullptr) return {};
+    const std::string composed = ComposeCurrentDirectory(drive - 1, directory);
+    std::free(directory);
+    return PathFromAnsi(composed);
+}
+
+bool WindowsPlatform::SetCurrentDirectory(const std::filesystem::path& directory) {
+    return SetCurrentDirectoryW(directory.c_str()) != 0;
+}
+
+std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
+    const std::filesystem::path& path) const {
+    return std::make_unique<PrivateProfileFile>(path);
+}
+
+RestartOutcome WindowsPlatform::Restart() {
+    const auto steps = makeRestartSteps_();
+    return RunRestart(*steps);
+}
+
+bool WindowsPlatform::IsTerminal(StandardStream stream) const {
+    return IsConsole(stream);
+}
+
+}  // namespace fwpak::platform::windows
