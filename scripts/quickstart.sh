@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev xvfb xauth
+  libsystemd-dev dbus-daemon
   qemu-system-x86 busybox-static cpio
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest
 )
