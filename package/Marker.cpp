@@ -2,10 +2,8 @@
 
 namespace fwpak::package {
 
-const char kMarkerConstant[13] = "VELMORAQPRUX";
-
 std::string_view TemplateMarker() {
-    return std::string_view(kMarkerConstant + 8, 4);
+    return std::string_view(kMarkerConstant + kTemplateMarkerStart, kMarkerSize);
 }
 
 }  // namespace fwpak::package

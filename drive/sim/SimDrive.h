@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drive/Transport.h"
+#include "drive/sim/ImageRevision.h"
 
 namespace fwpak::drive::sim {
 
@@ -39,9 +40,6 @@ struct SimDriveConfig {
     // when another program holds it.
     uint32_t exclusiveOpenError = 0;
 };
-
-// Where the sample images keep the revision they install.
-inline constexpr uint32_t kImageRevisionOffset = 0x40;
 
 struct LoggedCommand {
     std::array<uint8_t, 12> cdb{};

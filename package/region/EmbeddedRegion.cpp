@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "package/EmbeddedRegion.h"
+#include "package/Marker.h"
 #include "package/PackageLayout.h"
 #include "package_keyword.h"
 
@@ -19,8 +20,10 @@ static_assert(sizeof(RegionStorage) == kRegionSize, "the region has no padding")
 
 // A template build: the image area begins with the template marker. External linkage keeps
 // the optimiser from treating the never-written object as constant.
+constexpr const char* kMarker = kMarkerConstant + kTemplateMarkerStart;
 extern RegionStorage gPackageRegion;
-__attribute__((used)) RegionStorage gPackageRegion = {FWPAK_KEYWORD_TEXT, {}, {'P', 'R', 'U', 'X'}};
+__attribute__((used)) RegionStorage gPackageRegion = {
+    FWPAK_KEYWORD_TEXT, {}, {kMarker[0], kMarker[1], kMarker[2], kMarker[3]}};
 
 std::span<const uint8_t> EmbeddedRegion() {
     return {reinterpret_cast<const uint8_t*>(&gPackageRegion), sizeof gPackageRegion};
