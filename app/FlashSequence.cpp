@@ -88,26 +88,56 @@ void TFlashForm::FlashButtonClick() {
         ShowMessage(hint.empty() ? FlashNeedsRights : FlashNeedsRights + ("\n" + hint));
         return;
     }
+    // The drive is ours alone for the whole run: no mount and no burning application in between.
+    if (!OpenDriveForFlash()) return;
+    const ExclusiveUse exclusiveUse{*CurDrive};
     if (!ConfirmFlash(current, next)) return;
 
     FlashAll = Package().NoteSaysFlashAll() ? 1 : 0;
-    QuietDrive();
+    bool completed = false;
+    {
+        // From the first command that changes the drive to the end of the burn, the system
+        // neither shuts down, restarts nor sleeps; the hold is lifted before the restart offer.
+        const auto hold = HoldOffShutdown();
+        QuietDrive();
 
-    ProgressBar.SetMin(0);
-    ProgressBar.SetMax(static_cast<int>(ImageSize));
-    ProgressBar.SetStep(static_cast<int>(kChunkSize));
-    if (ChunkBuffer.empty()) ChunkBuffer.assign(kChunkSize, 0);
-    Ui().SetCursor(ui::Cursor::Hourglass);
+        ProgressBar.SetMin(0);
+        ProgressBar.SetMax(static_cast<int>(ImageSize));
+        ProgressBar.SetStep(static_cast<int>(kChunkSize));
+        if (ChunkBuffer.empty()) ChunkBuffer.assign(kChunkSize, 0);
+        Ui().SetCursor(ui::Cursor::Hourglass);
 
-    lastFlash_ = FlashResult::Failed;
-    if (RunFlashPhases()) {
-        CompleteFlash(k);
+        lastFlash_ = FlashResult::Failed;
+        completed = RunFlashPhases();
+        if (completed) CompleteFlash(k);
+    }
+    if (completed) {
         lastFlash_ = FlashResult::Completed;
         if (services_.edition.OffersRestart()) OfferRestart();
     }
 
     Ui().SetCursor(ui::Cursor::Default);
     ProgressBar.SetPosition(0);
+}
+
+TFlashForm::ExclusiveUse::~ExclusiveUse() {
+    drive.CloseExclusive();
+}
+
+bool TFlashForm::OpenDriveForFlash() {
+    const uint32_t error = CurDrive->OpenExclusive();
+    if (error == 0) return true;
+    ShowMessage("The drive " + CurDrive->DevicePath() + DriveInUse + "\nError: " +
+                std::to_string(error) + ", " + CurDrive->ErrorText(error) + "\n" + DriveInUseHint);
+    return false;
+}
+
+// A simulated flash changes nothing on this computer and holds nothing off.
+std::unique_ptr<platform::ShutdownHold> TFlashForm::HoldOffShutdown() {
+    if (services_.transport.Simulated()) return nullptr;
+    std::string who = services_.platform.ExecutablePath().filename().string();
+    if (who.empty()) who = ShutdownHoldProgram;
+    return services_.platform.HoldOffShutdown(who, ShutdownHoldReason);
 }
 
 // Only a drive the list offers is flashed: the selection must name an entry of ComboDrive.
@@ -266,6 +296,11 @@ void TFlashForm::RefreshDriveEntry(int index) {
 void TFlashForm::OfferRestart() {
     if (Ui().MessageBox(kRestartQuestion, Application().Title(), ui::Icon::Question,
                         ui::Buttons::YesNo) != ui::Answer::Yes) {
+        return;
+    }
+    // A simulated flash changed no drive of this computer: the real machine is never restarted.
+    if (services_.transport.Simulated()) {
+        ShowMessage(SimulatedNeedsNoRestart);
         return;
     }
     Ui().SetCursor(ui::Cursor::Default);

@@ -156,6 +156,13 @@ class TFlashForm : public drive::DriveMessages {
     // Flash sequence steps.
     bool DriveInList(int index) const;
     bool ImageFitsItsArea() const;
+    bool OpenDriveForFlash();
+    // Closes the drive's exclusive open when the run ends, whichever way.
+    struct ExclusiveUse {
+        drive::CDDrive& drive;
+        ~ExclusiveUse();
+    };
+    std::unique_ptr<platform::ShutdownHold> HoldOffShutdown();
     bool ConfirmFlash(const std::string& current, const std::string& next);
     std::string ConfirmationText(const std::string& current, const std::string& next) const;
     void QuietDrive();

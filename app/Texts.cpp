@@ -12,6 +12,17 @@ const char* const StandInProfileRefusal =
     "This build carries stand-in flash profiles: it cannot program this drive's flash chip.\n"
     "Nothing was written to the drive.";
 
+const char* const DriveInUse =
+    " can't be opened for this program alone, as a flash needs; nothing was sent to it.";
+const char* const DriveInUseHint =
+    "A drive that is mounted or in use by another program (a burning application) is refused: "
+    "unmount it or close that program, then try again.";
+
+const char* const ShutdownHoldReason = "Flashing drive firmware";
+const char* const ShutdownHoldProgram = "Fwpak";
+
+const char* const SimulatedNeedsNoRestart = "The simulated machine needs no restart.";
+
 const char* const DamagedImage =
     "The firmware image of this flasher is damaged: its size does not fit its image area.\n"
     "Nothing was sent to the drive.";

@@ -15,6 +15,17 @@ extern const char* const FlashNeedsRights;
 // Shown instead of writing a matched profile when the table's code is a stand-in and the drive
 // is a real one.
 extern const char* const StandInProfileRefusal;
+// Shown instead of the confirmation when the drive can't be opened for this program alone: it
+// begins "The drive ", the device's path and DriveInUse; the line "Error: <code>, <system's
+// text>" and DriveInUseHint follow.
+extern const char* const DriveInUse;
+extern const char* const DriveInUseHint;
+// The first texts of the hold on shutdown that a flash takes: why, and who when the program's
+// file has no name.
+extern const char* const ShutdownHoldReason;
+extern const char* const ShutdownHoldProgram;
+// Shown when the restart is wanted after a flash of a simulated drive.
+extern const char* const SimulatedNeedsNoRestart;
 // Shown instead of the confirmation when the package's image size is 0 or larger than the
 // image its region holds.
 extern const char* const DamagedImage;

@@ -24,8 +24,9 @@ class RecordingHandle : public drive::DeviceHandle {
 
 }  // namespace
 
-drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address) {
-    drive::OpenOutcome opened = Inner().Open(address);
+drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address,
+                                            drive::OpenMode mode) {
+    drive::OpenOutcome opened = Inner().Open(address, mode);
     if (opened.handle) {
         // std::map keeps references to its values valid while other devices are added.
         auto& log = logs_[Inner().DevicePath(address)];

@@ -15,7 +15,7 @@ class RecordingTransport : public drive::ForwardingTransport {
   public:
     explicit RecordingTransport(drive::Transport& inner) : ForwardingTransport(inner) {}
 
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override;
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
 
     // The commands sent to the device with this path, in order (empty when none).
     const std::vector<drive::sim::LoggedCommand>& Log(const std::string& devicePath) const;

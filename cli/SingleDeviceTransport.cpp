@@ -25,9 +25,10 @@ std::vector<drive::DeviceAddress> SingleDeviceTransport::Scan() {
 }
 
 // Scan offers nothing else, but an address that is not the named device is refused here too.
-drive::OpenOutcome SingleDeviceTransport::Open(const drive::DeviceAddress& address) {
+drive::OpenOutcome SingleDeviceTransport::Open(const drive::DeviceAddress& address,
+                                               drive::OpenMode mode) {
     if (!SameDevice(Inner().DevicePath(address), devicePath_)) return {nullptr, 2};
-    return Inner().Open(address);
+    return Inner().Open(address, mode);
 }
 
 }  // namespace fwpak::cli

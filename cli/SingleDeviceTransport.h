@@ -14,7 +14,7 @@ class SingleDeviceTransport : public drive::ForwardingTransport {
         : ForwardingTransport(inner), devicePath_(std::move(devicePath)) {}
 
     std::vector<drive::DeviceAddress> Scan() override;
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override;
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
 
   private:
     std::string devicePath_;

@@ -31,8 +31,8 @@ class AnsweringHandle : public DeviceHandle {
 
 }  // namespace
 
-OpenOutcome AnsweringTransport::Open(const DeviceAddress& address) {
-    OpenOutcome opened = Inner().Open(address);
+OpenOutcome AnsweringTransport::Open(const DeviceAddress& address, OpenMode mode) {
+    OpenOutcome opened = Inner().Open(address, mode);
     if (opened.handle) {
         opened.handle =
             std::make_unique<AnsweringHandle>(std::move(opened.handle), keepAnswering_, interval_);

@@ -20,7 +20,7 @@ class AnsweringTransport : public ForwardingTransport {
           keepAnswering_(std::move(keepAnswering)),
           interval_(interval) {}
 
-    OpenOutcome Open(const DeviceAddress& address) override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
   private:
     std::function<void()> keepAnswering_;

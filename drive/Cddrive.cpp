@@ -65,7 +65,7 @@ void CDDrive::SetUpTransport() {
 }
 
 bool CDDrive::Open() {
-    OpenOutcome opened = channel_.transport.Open({Letter_, HaId_, Target_, Lun_});
+    OpenOutcome opened = channel_.transport.Open({Letter_, HaId_, Target_, Lun_}, OpenMode::Shared);
     if (!opened.handle) {
         Handle.reset();
         channel_.MessageText =
@@ -84,6 +84,18 @@ bool CDDrive::Open() {
     return true;
 }
 
+uint32_t CDDrive::OpenExclusive() {
+    OpenOutcome opened =
+        channel_.transport.Open({Letter_, HaId_, Target_, Lun_}, OpenMode::Exclusive);
+    if (!opened.handle) return opened.errorCode != 0 ? opened.errorCode : kErrorDeviceNotOpen;
+    exclusive_ = std::move(opened.handle);
+    return 0;
+}
+
+std::string CDDrive::ErrorText(uint32_t errorCode) const {
+    return channel_.transport.ErrorText(errorCode);
+}
+
 int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t direction,
                              uint32_t length) {
     uint8_t* buffer =
@@ -91,8 +103,9 @@ int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t directi
     const uint32_t capacity =
         channel_.UseInquiryBuffer ? ChannelState::kInquiryBufferSize : channel_.DataBufferLength;
 
+    DeviceHandle* handle = exclusive_ ? exclusive_.get() : Handle.get();
     CommandOutcome outcome;
-    if (!Handle) {
+    if (handle == nullptr) {
         outcome.errorCode = kErrorDeviceNotOpen;
     } else if (length > capacity) {
         // Never let a transfer run past the registered buffer: the command is not sent.
@@ -103,7 +116,7 @@ int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t directi
         command.direction = direction == kDirectionIn ? DataDirection::In : DataDirection::Out;
         command.data = std::span<uint8_t>(buffer, length);
         command.timeoutSeconds = channel_.Timeout;
-        outcome = Handle->Execute(command);
+        outcome = handle->Execute(command);
     }
 
     TransportOk = outcome.delivered;

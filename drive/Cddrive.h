@@ -42,6 +42,15 @@ class CDDrive {
 
     bool Open();
     bool Identify();
+
+    // For a flash: opens the device a second time, for this program alone (the open is refused
+    // while the drive is mounted or another program holds it). While that open lasts, every
+    // command goes through it. Returns 0, or the transport's error code of the refused open.
+    uint32_t OpenExclusive();
+    void CloseExclusive() { exclusive_.reset(); }
+    bool HeldExclusively() const { return exclusive_ != nullptr; }
+    // The system's text for a platform error code.
+    std::string ErrorText(uint32_t errorCode) const;
     std::string DeviceLine();
     std::string ProductId() const;
     std::string Revision() const;
@@ -83,6 +92,7 @@ class CDDrive {
     uint32_t pendingError_ = 0;  // the transport's error code of the last command
     bool usable_ = false;
     std::unique_ptr<DeviceHandle> Handle;
+    std::unique_ptr<DeviceHandle> exclusive_;
     std::string devicePath_;
     std::string Line_;
     std::string identity_;  // the 28-column identity field of the device line

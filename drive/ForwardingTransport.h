@@ -16,7 +16,9 @@ class ForwardingTransport : public Transport {
     std::string DevicePath(const DeviceAddress& address) const override {
         return inner_.DevicePath(address);
     }
-    OpenOutcome Open(const DeviceAddress& address) override { return inner_.Open(address); }
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override {
+        return inner_.Open(address, mode);
+    }
     std::string ErrorText(uint32_t errorCode) const override { return inner_.ErrorText(errorCode); }
     bool Simulated() const override { return inner_.Simulated(); }
     bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }

@@ -11,7 +11,7 @@ class NoDriveTransport : public Transport {
     bool PassThrough() const override { return true; }
     std::vector<DeviceAddress> Scan() override { return {}; }
     std::string DevicePath(const DeviceAddress&) const override { return {}; }
-    OpenOutcome Open(const DeviceAddress&) override { return {nullptr, 2}; }
+    OpenOutcome Open(const DeviceAddress&, OpenMode) override { return {nullptr, 2}; }
     std::string ErrorText(uint32_t) const override { return {}; }
 };
 

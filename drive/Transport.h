@@ -22,6 +22,11 @@ struct DeviceAddress {
     uint8_t lun = 0;
 };
 
+// How a device is opened. Listing drives shares them with every other program; a flash uses
+// the drive alone: the open is refused while the drive is mounted or another program (a burning
+// application) holds it for itself.
+enum class OpenMode : uint8_t { Shared, Exclusive };
+
 struct ScsiCommand {
     std::array<uint8_t, 12> cdb{};
     DataDirection direction = DataDirection::In;
@@ -84,7 +89,7 @@ class Transport {
     // The path shown in messages about this device ("/dev/sr0", "\\.\D:", ...).
     virtual std::string DevicePath(const DeviceAddress& address) const = 0;
 
-    virtual OpenOutcome Open(const DeviceAddress& address) = 0;
+    virtual OpenOutcome Open(const DeviceAddress& address, OpenMode mode) = 0;
 
     // The system's text for an error code; empty when there is none.
     virtual std::string ErrorText(uint32_t errorCode) const = 0;

@@ -1,7 +1,7 @@
 // The operating-system services the program needs besides drives and windows: waits, the
-// executable's path, the current directory, the system's INI file reader, the system restart
-// and whether a standard stream is a terminal. One adapter per OS and a test double that never
-// sleeps.
+// executable's path, the current directory, the system's INI file reader, the system restart,
+// holding off a shutdown and whether a standard stream is a terminal. One adapter per OS and a
+// test double that never sleeps.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,13 @@ struct RestartOutcome {
 
 enum class StandardStream { Input, Output };
 
+// While it lives, the system neither shuts down, restarts nor sleeps (nor takes its idle action)
+// on its own or at another program's request; destroying it lifts the hold.
+class ShutdownHold {
+  public:
+    virtual ~ShutdownHold() = default;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -38,8 +45,19 @@ class Platform {
     virtual std::unique_ptr<ProfileFile> OpenProfileFile(
         const std::filesystem::path& path) const = 0;
 
-    // Asks the system to restart now, closing applications without asking them.
+    // Asks the system to restart now, closing applications without asking them. Programs that
+    // have told the system to hold off a shutdown are not overridden.
     virtual RestartOutcome Restart() = 0;
+
+    // Asks the system to hold off shutdown, restart, sleep and idle for `who` (the program's
+    // name) with `why` as the reason shown to the user, until the hold is destroyed. Null where
+    // the system offers no such service or refuses: the program goes on without it.
+    virtual std::unique_ptr<ShutdownHold> HoldOffShutdown(const std::string& who,
+                                                          const std::string& why) {
+        (void)who;
+        (void)why;
+        return nullptr;
+    }
 
     // True when the stream is a terminal a person reads or types at (not a file or a pipe).
     virtual bool IsTerminal(StandardStream stream) const = 0;

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/Texts.h"
+#include "drive/AnsweringTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/qt/QtBackend.h"
@@ -16,7 +17,9 @@ int RunWindowProgram(int argc, char** argv, platform::Platform& platform,
     QApplication qtApplication(qtArgc, argv);
     ui::qt::QtBackend backend(app::ApplicationTitle);
     ui::qt::QtMessageLoop loop(backend);
-    return app::RunProgram({backend, platform, transport, edition, package::EmbeddedRegion()},
+    // While a drive command is out (a burn takes minutes), the window goes on answering.
+    drive::AnsweringTransport answering(transport, [&backend] { backend.Form().KeepAnswering(); });
+    return app::RunProgram({backend, platform, answering, edition, package::EmbeddedRegion()},
                            loop);
 }
 

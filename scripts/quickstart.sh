@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 DEMO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libsystemd-dev
 )
 # ... and the Debian package's build (dpkg-shlibdeps, and file for CPack).
 PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)
@@ -23,7 +23,7 @@ PACKAGES=(
   "${PACKAGE_PACKAGES[@]}"
   clang-14 clang-format
   libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth dbus-daemon
   qemu-system-x86 busybox-static cpio
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
   lintian desktop-file-utils man-db ccache

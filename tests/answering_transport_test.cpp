@@ -23,7 +23,7 @@ class HeldDevice : public drive::Transport {
     std::vector<drive::DeviceAddress> Scan() override { return {{'D', 0, 0, 0}}; }
     std::string DevicePath(const drive::DeviceAddress&) const override { return "held"; }
     std::string ErrorText(uint32_t) const override { return {}; }
-    drive::OpenOutcome Open(const drive::DeviceAddress&) override {
+    drive::OpenOutcome Open(const drive::DeviceAddress&, drive::OpenMode) override {
         return {std::make_unique<Handle>(*this), 0};
     }
 
@@ -65,7 +65,7 @@ TEST(AnsweringTransport, TheWindowAnswersWhileTheCommandIsOutAndGetsItsOutcome) 
             if (++answers == 3) device.Release();
         },
         1ms);
-    auto opened = transport.Open(device.Scan().front());
+    auto opened = transport.Open(device.Scan().front(), drive::OpenMode::Shared);
     ASSERT_TRUE(opened.handle);
 
     std::array<uint8_t, 4> data{};
@@ -91,7 +91,7 @@ TEST(AnsweringTransport, ACommandThatEndsAtOnceAsksNothingAndAnExceptionReachesT
     int answers = 0;
     drive::AnsweringTransport transport(
         device, [&] { ++answers; }, 10s);
-    auto opened = transport.Open(device.Scan().front());
+    auto opened = transport.Open(device.Scan().front(), drive::OpenMode::Shared);
     std::array<uint8_t, 1> data{};
     drive::ScsiCommand command;
     command.data = data;

@@ -105,7 +105,7 @@ TEST(SingleDeviceTransport, OffersOnlyTheNamedDevice) {
     ASSERT_EQ(drives.Count(), 1);
     EXPECT_EQ(drives.Item(0)->Revision(), "A120");
     EXPECT_TRUE(machine.Drive(0).Log().empty());  // the other drive never heard a command
-    EXPECT_FALSE(second.Open({'D'}).handle);
+    EXPECT_FALSE(second.Open({'D'}, drive::OpenMode::Shared).handle);
 
     SingleDeviceTransport none(machine, "/dev/sr7");
     EXPECT_EQ(drive::CDDrives(none, printed).Count(), 0);

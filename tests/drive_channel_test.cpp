@@ -226,8 +226,8 @@ struct ClosingMachine : drive::sim::SimMachine {
         char letter;
         std::unique_ptr<DeviceHandle> inner;
     };
-    OpenOutcome Open(const DeviceAddress& address) override {
-        OpenOutcome opened = drive::sim::SimMachine::Open(address);
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override {
+        OpenOutcome opened = drive::sim::SimMachine::Open(address, mode);
         if (opened.handle)
             opened.handle =
                 std::make_unique<Handle>(*this, address.letter, std::move(opened.handle));

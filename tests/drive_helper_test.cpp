@@ -62,7 +62,9 @@ class ThroughHelper : public Transport {
     bool PassThrough() const override { return helper_->PassThrough(); }
     std::vector<DeviceAddress> Scan() override { return helper_->Scan(); }
     std::string DevicePath(const DeviceAddress& a) const override { return helper_->DevicePath(a); }
-    OpenOutcome Open(const DeviceAddress& a) override { return helper_->Open(a); }
+    OpenOutcome Open(const DeviceAddress& a, OpenMode mode) override {
+        return helper_->Open(a, mode);
+    }
     std::string ErrorText(uint32_t code) const override { return helper_->ErrorText(code); }
     bool Simulated() const override { return helper_->Simulated(); }
     bool MayWriteToDrives() const override { return helper_->MayWriteToDrives(); }
@@ -128,9 +130,27 @@ TEST(DriveHelper, HelperGoneBeforeTheFlashFailsTheFirstCommandAndNothingIsBurnt)
 
     EXPECT_TRUE(fixture.Drive().Log().empty());
     EXPECT_FALSE(fixture.Drive().Burned());
-    // The helper's own error code, the one the transport names in the system's words.
-    EXPECT_EQ(fixture.Messages(), std::vector<std::string>{"Write Buffer> 00 00 00. 00, E0000101"});
+    // The drive is opened for the flash first: the helper's own error code, in words.
+    EXPECT_EQ(fixture.Messages(),
+              std::vector<std::string>{
+                  "The drive sim:D" + std::string(app::DriveInUse) +
+                  "\nError: 3758096641, The drive helper has ended.\n" + app::DriveInUseHint});
     EXPECT_EQ(fixture.through->ErrorText(kErrorHelperGone), "The drive helper has ended.");
+}
+
+TEST(DriveHelper, TheHelperOpensTheDriveExclusivelyForAFlash) {
+    FlashSetup setup = SetupFor(FlashMethod::Plain);
+    setup.drive.exclusiveOpenError = 16;  // another program holds it
+    FlashFixture fixture(setup);
+    fixture.ForgetRecords();
+    fixture.Click({ui::Answer::Yes});
+
+    EXPECT_TRUE(fixture.Drive().Log().empty());
+    ASSERT_EQ(fixture.Messages().size(), 1u);
+    EXPECT_NE(fixture.Messages()[0].find("\nError: 16, Device or resource busy\n"),
+              std::string::npos)
+        << fixture.Messages()[0];
+    EXPECT_EQ(fixture.backend.shown.size(), 1u);  // nothing asked
 }
 
 TEST(DriveHelper, WithoutTheRightsTheHelpersAnswerDecidesAndADeclinedHelperExtendsTheHint) {

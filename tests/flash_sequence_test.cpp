@@ -328,7 +328,9 @@ TEST(FlashSequence, ProfileCopyGrowsForALongerProfile) {
 }
 
 TEST(FlashSequence, RestartOnYes) {
-    FlashFixture fixture(SetupFor(FlashMethod::Plain, 16384));
+    FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
+    setup.realLooking = true;  // a simulated machine is never restarted
+    FlashFixture fixture(setup);
     fixture.Click({Answer::Yes, Answer::Yes});
     EXPECT_EQ(fixture.platform.restartRequests, 1);
     EXPECT_EQ(fixture.backend.shown.size(), 2u);
@@ -337,7 +339,9 @@ TEST(FlashSequence, RestartOnYes) {
 }
 
 TEST(FlashSequence, FailedRestartIsReportedAndTheProgramGoesOn) {
-    FlashFixture fixture(SetupFor(FlashMethod::Plain, 16384));
+    FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
+    setup.realLooking = true;
+    FlashFixture fixture(setup);
     fixture.platform.restartOutcome = {false, "systemctl reboot failed"};
     fixture.Click({Answer::Yes, Answer::Yes});
     ASSERT_EQ(fixture.backend.shown.size(), 3u);

@@ -243,7 +243,7 @@ TEST_F(FakeSysfs, SgIoOnSomethingElseIsATransportFailure) {
     std::ofstream(root_ / "dev" / "sr0") << "not a drive";
     LinuxTransport transport(root_, root_ / "dev", root_ / "status");
 
-    OpenOutcome opened = transport.Open({'0', 0, 0, 0});
+    OpenOutcome opened = transport.Open({'0', 0, 0, 0}, OpenMode::Shared);
     ASSERT_NE(opened.handle, nullptr);
     std::array<uint8_t, 36> inquiry{};
     ScsiCommand command;

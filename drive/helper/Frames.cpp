@@ -63,6 +63,7 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
         case RequestType::Scan:
             break;
         case RequestType::Open:
+        case RequestType::OpenExclusive:
             writer.Text(request.path);
             break;
         case RequestType::Execute:

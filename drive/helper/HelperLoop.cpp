@@ -44,7 +44,9 @@ class Server {
             case RequestType::Scan:
                 return Scan();
             case RequestType::Open:
-                return Open(request.path);
+                return Open(request.path, OpenMode::Shared);
+            case RequestType::OpenExclusive:
+                return Open(request.path, OpenMode::Exclusive);
             case RequestType::Execute:
                 return Execute(request);
             case RequestType::Close:
@@ -65,11 +67,11 @@ class Server {
     bool Scan() { return Send(EncodeDrives(Drives())); }
 
     // The path must be one this helper's own scan finds now; nothing else is ever opened.
-    bool Open(const std::string& path) {
+    bool Open(const std::string& path, OpenMode mode) {
         for (const auto& drive : Drives()) {
             if (drive.path.empty() || drive.path != path) continue;
             if (open_.size() >= kMaxOpenDevices) return Refuse(Refusal::TooManyOpen);
-            OpenOutcome outcome = transport_.Open(drive.address);
+            OpenOutcome outcome = transport_.Open(drive.address, mode);
             if (!outcome.handle) return Send(EncodeOpened(0, outcome.errorCode));
             const uint32_t handle = nextHandle_++;
             open_.emplace(handle, std::move(outcome.handle));

@@ -129,10 +129,11 @@ std::string HelperTransport::DevicePath(const DeviceAddress& address) const {
     return found == paths_.end() ? std::string() : found->second;
 }
 
-OpenOutcome HelperTransport::Open(const DeviceAddress& address) {
+OpenOutcome HelperTransport::Open(const DeviceAddress& address, OpenMode mode) {
     const std::string path = DevicePath(address);
     if (path.empty()) return {nullptr, kErrorHelperRefused};
-    Request request = RequestOf(RequestType::Open);
+    Request request =
+        RequestOf(mode == OpenMode::Exclusive ? RequestType::OpenExclusive : RequestType::Open);
     request.path = path;
     const auto reply = connection_->Ask(request, ReplyType::Opened);
     if (!reply) return {nullptr, kErrorHelperGone};

@@ -24,7 +24,7 @@ class HelperTransport : public Transport {
     // The helper's scan, with the paths it gave.
     std::vector<DeviceAddress> Scan() override;
     std::string DevicePath(const DeviceAddress& address) const override;
-    OpenOutcome Open(const DeviceAddress& address) override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
     std::string ErrorText(uint32_t errorCode) const override;
     // What the helper said of itself when it greeted.
     bool MayWriteToDrives() const override { return ready_.mayWrite; }

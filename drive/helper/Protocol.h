@@ -9,6 +9,7 @@
 //     0x03 Execute  handle u32, CDB 12 bytes, direction u8 (0 in, 1 out), length u32
 //                   (<= 16384), time-out u16 seconds, data out (length bytes when out)
 //     0x04 Close    handle u32
+//     0x05 OpenExclusive  path, as Open; the device is opened for this program alone (a flash)
 //   Replies (helper -> program)
 //     0x80 Ready    version u8, flags u8 (1: may write to drives,    (greeting, unasked)
 //                   2: the drives are simulated)
@@ -43,7 +44,13 @@ inline constexpr uint32_t kMaxPayloadLength = kMaxTransferLength + 64;
 // Devices one helper keeps open at once (the window has 24 slots).
 inline constexpr std::size_t kMaxOpenDevices = 24;
 
-enum class RequestType : uint8_t { Scan = 0x01, Open = 0x02, Execute = 0x03, Close = 0x04 };
+enum class RequestType : uint8_t {
+    Scan = 0x01,
+    Open = 0x02,
+    Execute = 0x03,
+    Close = 0x04,
+    OpenExclusive = 0x05,
+};
 
 enum class ReplyType : uint8_t {
     Ready = 0x80,
@@ -71,7 +78,7 @@ inline constexpr uint32_t kErrorHelperRefused = 0xE0000102;  // the helper refus
 
 struct Request {
     RequestType type = RequestType::Scan;
-    std::string path;     // Open
+    std::string path;     // Open, OpenExclusive
     uint32_t handle = 0;  // Execute, Close
     std::array<uint8_t, 12> cdb{};
     DataDirection direction = DataDirection::In;

@@ -12,8 +12,8 @@ ParsedRequest Refuse(Refusal why) {
     return {why, Request()};
 }
 
-ParsedRequest ParseOpen(Reader& reader) {
-    Request request = RequestOf(RequestType::Open);
+ParsedRequest ParseOpen(Reader& reader, RequestType type) {
+    Request request = RequestOf(type);
     const auto path = reader.Rest();
     if (path.empty() || path.size() > kMaxPathLength) return Refuse(Refusal::Malformed);
     if (std::find(path.begin(), path.end(), 0) != path.end()) return Refuse(Refusal::Malformed);
@@ -57,7 +57,8 @@ ParsedRequest ParseRequest(std::span<const uint8_t> payload) {
             if (!reader.Whole()) return Refuse(Refusal::Malformed);
             return {Refusal::None, RequestOf(RequestType::Scan)};
         case RequestType::Open:
-            return ParseOpen(reader);
+        case RequestType::OpenExclusive:
+            return ParseOpen(reader, static_cast<RequestType>(type));
         case RequestType::Execute:
             return ParseExecute(reader);
         case RequestType::Close: {

@@ -100,10 +100,11 @@ std::string LinuxTransport::DevicePath(const DeviceAddress& address) const {
     return (deviceDirectory_ / KernelName(*index)).string();
 }
 
-OpenOutcome LinuxTransport::Open(const DeviceAddress& address) {
+OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
     const std::string path = DevicePath(address);
     if (path.empty()) return {nullptr, static_cast<uint32_t>(ENODEV)};
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int exclusive = mode == OpenMode::Exclusive ? O_EXCL : 0;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | exclusive);
     if (fd < 0) return {nullptr, static_cast<uint32_t>(errno)};
     return {std::make_unique<SgDeviceHandle>(fd), 0};
 }

@@ -28,7 +28,9 @@ class LinuxTransport : public Transport {
 
     // Read/write (the kernel checks write access for some commands), non-blocking (so the open
     // neither waits for a disc nor checks one) and close-on-exec. The error code is errno.
-    OpenOutcome Open(const DeviceAddress& address) override;
+    // Exclusive: O_EXCL as well, which the kernel refuses (EBUSY) while the drive is mounted or
+    // another program holds it exclusively.
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;
 

@@ -36,6 +36,9 @@ struct SimDriveConfig {
     std::vector<Fault> faults;
     // When nonzero, opening the drive fails with this platform error code.
     uint32_t openError = 0;
+    // When nonzero, opening the drive for itself alone (for a flash) fails with this code, as
+    // when another program holds it.
+    uint32_t exclusiveOpenError = 0;
 };
 
 struct LoggedCommand {

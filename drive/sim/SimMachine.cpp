@@ -36,11 +36,14 @@ std::string SimMachine::DevicePath(const drive::DeviceAddress& address) const {
     return std::string("sim:") + address.letter;
 }
 
-drive::OpenOutcome SimMachine::Open(const drive::DeviceAddress& address) {
+drive::OpenOutcome SimMachine::Open(const drive::DeviceAddress& address, drive::OpenMode mode) {
     const std::size_t index = static_cast<std::size_t>(address.letter - 'D');
     if (index >= drives_.size()) return {nullptr, 2};
     SimDrive& drive = *drives_[index];
     if (drive.Config().openError != 0) return {nullptr, drive.Config().openError};
+    if (mode == drive::OpenMode::Exclusive && drive.Config().exclusiveOpenError != 0) {
+        return {nullptr, drive.Config().exclusiveOpenError};
+    }
     return {std::make_unique<SimHandle>(drive), 0};
 }
 
@@ -50,6 +53,8 @@ std::string SimMachine::ErrorText(uint32_t errorCode) const {
             return "The operation completed successfully.";
         case 5:
             return "Simulated transport failure.";
+        case 16:
+            return "Device or resource busy";
         case 110:
             return "Simulated time-out.";
         default:

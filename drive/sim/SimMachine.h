@@ -23,7 +23,7 @@ class SimMachine : public drive::Transport {
     bool PassThrough() const override { return true; }
     std::vector<drive::DeviceAddress> Scan() override;
     std::string DevicePath(const drive::DeviceAddress& address) const override;
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override;
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
     std::string ErrorText(uint32_t errorCode) const override;
     bool Simulated() const override { return true; }
 

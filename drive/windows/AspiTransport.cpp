@@ -122,7 +122,8 @@ std::string AspiTransport::DevicePath(const DeviceAddress& address) const {
            std::to_string(address.lun);
 }
 
-OpenOutcome AspiTransport::Open(const DeviceAddress& address) {
+// ASPI knows no opening of a device, shared or not: every address is reached as it is.
+OpenOutcome AspiTransport::Open(const DeviceAddress& address, OpenMode) {
     if (send_ == nullptr) return {nullptr, kErrorDeviceNotOpen};
     return {std::make_unique<AspiHandle>(*this, address), 0};
 }

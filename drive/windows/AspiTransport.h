@@ -37,7 +37,7 @@ class AspiTransport : public Transport {
     std::string DevicePath(const DeviceAddress& address) const override;
 
     // An address needs no opening: the device is whatever answers the INQUIRY.
-    OpenOutcome Open(const DeviceAddress& address) override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;
 

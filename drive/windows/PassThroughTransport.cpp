@@ -52,7 +52,9 @@ std::string PassThroughTransport::DevicePath(const DeviceAddress& address) const
     return std::string("\\\\.\\") + address.letter + ":";
 }
 
-OpenOutcome PassThroughTransport::Open(const DeviceAddress& address) {
+// Both modes open with the same share mode (read only): the volume refuses the open while
+// another program holds it for writing.
+OpenOutcome PassThroughTransport::Open(const DeviceAddress& address, OpenMode) {
     const SystemOpen opened =
         system_.OpenDevice(DevicePath(address), kDeviceAccess, kDeviceShareMode);
     if (opened.handle == kNoDevice) return {nullptr, opened.lastError};

@@ -26,7 +26,7 @@ class PassThroughTransport : public Transport {
     // "\\.\X:" for the address's letter.
     std::string DevicePath(const DeviceAddress& address) const override;
 
-    OpenOutcome Open(const DeviceAddress& address) override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     // The system's text (FormatMessageA), or this transport's own for its own codes.
     std::string ErrorText(uint32_t errorCode) const override;

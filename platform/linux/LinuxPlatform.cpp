@@ -1,4 +1,5 @@
-// The platform services on Linux: real sleeps, /proc/self/exe, systemctl for the restart.
+// The platform services on Linux: real sleeps, /proc/self/exe, systemctl for the restart,
+// logind's inhibitor lock.
 #include "platform/linux/LinuxPlatform.h"
 
 #include <spawn.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+
+#include "platform/linux/LogindInhibitor.h"
 
 extern char** environ;
 
@@ -38,13 +41,14 @@ std::unique_ptr<ProfileFile> LinuxPlatform::OpenProfileFile(const std::filesyste
     return nullptr;
 }
 
-// systemctl hands the request to systemd-logind, which checks that the caller may reboot.
-// Fixed arguments, no shell.
+// systemctl hands the request to systemd-logind, which checks that the caller may reboot. Other
+// programs' inhibitor locks are respected (an update in progress, work the desktop protects):
+// while one blocks, systemctl refuses and the failure is reported. Fixed arguments, no shell.
 RestartOutcome LinuxPlatform::Restart() {
-    const char* const argv[] = {"systemctl", "reboot", "--ignore-inhibitors", nullptr};
+    const char* const argv[] = {services_.systemctl.c_str(), "reboot", nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, "systemctl", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0) {
+    if (posix_spawnp(&child, services_.systemctl.c_str(), nullptr, nullptr,
+                     const_cast<char* const*>(argv), environ) != 0) {
         return {false, "systemctl reboot failed"};
     }
     int status = 0;
@@ -56,6 +60,11 @@ RestartOutcome LinuxPlatform::Restart() {
         return {false, "systemctl reboot failed"};
     }
     return {true, {}};
+}
+
+std::unique_ptr<ShutdownHold> LinuxPlatform::HoldOffShutdown(const std::string& who,
+                                                             const std::string& why) {
+    return TakeLogindInhibitor(services_.systemBus, who, why);
 }
 
 bool LinuxPlatform::IsTerminal(StandardStream stream) const {

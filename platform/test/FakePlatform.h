@@ -1,7 +1,10 @@
-// Platform double for tests: records waits and restart requests and never sleeps.
+// Platform double for tests: records waits, restart requests and shutdown holds, and never
+// sleeps.
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -27,7 +30,16 @@ class FakePlatform : public Platform {
     }
     RestartOutcome Restart() override {
         ++restartRequests;
+        holdsAtRestart = *holdsAlive;
         return restartOutcome;
+    }
+
+    // Each hold counts itself in `holdsAlive` while it lives.
+    std::unique_ptr<ShutdownHold> HoldOffShutdown(const std::string& who,
+                                                  const std::string& why) override {
+        holdRequests.push_back(who + " | " + why);
+        if (!offersHolds) return nullptr;
+        return std::make_unique<Hold>(holdsAlive);
     }
 
     bool IsTerminal(StandardStream stream) const override {
@@ -42,6 +54,20 @@ class FakePlatform : public Platform {
     const Platform* profileService = nullptr;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
+    std::vector<std::string> holdRequests;  // "who | why" of each request
+    bool offersHolds = true;
+    std::shared_ptr<int> holdsAlive = std::make_shared<int>(0);
+    int holdsAtRestart = -1;  // holds alive when the restart was asked for
+
+  private:
+    class Hold : public ShutdownHold {
+      public:
+        explicit Hold(std::shared_ptr<int> alive) : alive_(std::move(alive)) { ++*alive_; }
+        ~Hold() override { --*alive_; }
+
+      private:
+        std::shared_ptr<int> alive_;
+    };
 };
 
 }  // namespace fwpak::platform

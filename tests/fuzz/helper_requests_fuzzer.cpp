@@ -24,6 +24,7 @@ void Check(std::span<const uint8_t> payload) {
     Require(std::equal(encoded.begin(), encoded.end(), payload.begin(), payload.end()));
     switch (request.type) {
         case RequestType::Open:
+        case RequestType::OpenExclusive:
             Require(!request.path.empty() && request.path.size() <= kMaxPathLength);
             Require(request.path.find('\0') == std::string::npos);
             break;

@@ -6,7 +6,10 @@
 //
 // The script, not this program, decides what is right: it reads these lines and checks them.
 // Run as root; part of the test drops to an unprivileged user (uid 65534) on the way.
+#include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,8 +48,8 @@ class CountingTransport : public drive::Transport {
     std::string DevicePath(const drive::DeviceAddress& address) const override {
         return inner_.DevicePath(address);
     }
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
-        drive::OpenOutcome opened = inner_.Open(address);
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        drive::OpenOutcome opened = inner_.Open(address, mode);
         if (opened.handle)
             opened.handle = std::make_unique<Handle>(std::move(opened.handle), *this);
         return opened;
@@ -118,6 +121,67 @@ std::string WriteOneBlock(app::TFlashForm& form, const ui::HeadlessBackend& back
                                               : std::string("failure without a message");
 }
 
+// Another program that holds a drive for itself, as a burning application does: a child that
+// opens it with O_EXCL and keeps it open until it is ended.
+class ExclusiveHolder {
+  public:
+    explicit ExclusiveHolder(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL);
+            const char answer = fd >= 0 ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        holding_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~ExclusiveHolder() { End(); }
+    bool Holding() const { return holding_; }
+    void End() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    bool holding_ = false;
+};
+
+// FLASH on a drive that another program holds exclusively: refused with the device's name and
+// the reason before anything is asked or sent (a confirmation would be answered No). Listing
+// opens it shared all the same; once the other program has let go, the exclusive open works.
+void FlashOnAHeldDrive(app::TFlashForm& form, ui::HeadlessBackend& backend,
+                       CountingTransport& transport, drive::Transport& linuxTransport) {
+    form.ComboBox.UserSelect(0);
+    const std::string path = form.CurDrive->DevicePath();
+    const drive::DeviceAddress address{form.CurDrive->Letter(), 0, 0, 0};
+    ExclusiveHolder holder(path);
+    Report("exclusive-holder", {{"path", path}, {"holding", holder.Holding() ? "true" : "false"}});
+
+    const int before = transport.commandsSent;
+    const std::size_t shownBefore = backend.shown.size();
+    form.FlashButtonClick();
+    const bool oneMessage = backend.shown.size() == shownBefore + 1;
+    Report("exclusive-refused",
+           {{"commands-sent", std::to_string(transport.commandsSent - before)},
+            {"message", oneMessage ? backend.shown.back().text : std::string("not one message")}});
+    const bool sharedOpened =
+        linuxTransport.Open(address, drive::OpenMode::Shared).handle != nullptr;
+    Report("exclusive-shared-open", {{"opened", sharedOpened ? "true" : "false"}});
+
+    holder.End();
+    const drive::OpenOutcome own = linuxTransport.Open(address, drive::OpenMode::Exclusive);
+    Report("exclusive-after-release",
+           {{"opened", own.handle ? "true" : "false"}, {"error", std::to_string(own.errorCode)}});
+}
+
 bool DropToNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
@@ -167,6 +231,8 @@ int Run() {
                              {"result", noDisc ? "true" : "false"},
                              {"sense", form.CurDrive->SenseText()}});
     }
+
+    FlashOnAHeldDrive(form, backend, transport, linuxTransport);
 
     // A WRITE BUFFER that the drive rejects: reported as a failure with the drive's sense.
     form.ComboBox.UserSelect(0);

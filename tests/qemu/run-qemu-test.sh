@@ -321,6 +321,28 @@ rejected=$(last_of "$(lines_of writebuffer)" message)
 check "WRITE BUFFER rejected by the drive" \
     "$(yes_if starts_with "$rejected" "Write Buffer> 05 20 00. 02, ")" "message: '$rejected'"
 
+# Exclusive use: while another program holds the drive with O_EXCL, FLASH is refused by the
+# device's name and the system's reason, before any question and with nothing sent; listing
+# still opens it shared; once the holder has gone, the exclusive open succeeds.
+holder=$(lines_of exclusive-holder)
+held_path=$(word_of "$holder" path)
+check "another program holds $held_path exclusively" \
+    "$(yes_if [ "$(last_of "$holder" holding)" = true ])" "'$holder'"
+refused=$(lines_of exclusive-refused)
+check "flash on a held drive refused by name and reason" \
+    "$(yes_if [ "$(last_of "$refused" message)" = "The drive $held_path can't be opened for \
+this program alone, as a flash needs; nothing was sent to it.\\nError: 16, Device or resource \
+busy\\nA drive that is mounted or in use by another program (a burning application) is \
+refused: unmount it or close that program, then try again." ])" "'$refused'"
+check "nothing sent to the held drive" \
+    "$(yes_if [ "$(word_of "$refused" commands-sent)" = 0 ])" "'$refused'"
+shared=$(lines_of exclusive-shared-open)
+check "listing opens the held drive shared" "$(yes_if [ "$(last_of "$shared" opened)" = true ])" \
+    "'$shared'"
+released=$(lines_of exclusive-after-release)
+check "exclusive open once the holder has gone" \
+    "$(yes_if [ "$(word_of "$released" opened)" = true ])" "'$released'"
+
 # As uid 65534: no right to write, so the flash is refused in plain words and nothing is sent.
 unprivileged=$(lines_of unprivileged)
 check "uid 65534 has no right to write to drives" \

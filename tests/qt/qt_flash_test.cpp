@@ -127,8 +127,8 @@ TEST(QtWindowFlash, DecliningTheConfirmationSendsNothingAndChangesNothing) {
 class ThrowingOnWrite : public drive::sim::SimMachine {
   public:
     ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
-        auto opened = SimMachine::Open(address);
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        auto opened = SimMachine::Open(address, mode);
         if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));
         return opened;
     }

@@ -180,9 +180,11 @@ TEST(QtWindow, WidgetsStandWhereTheLayoutTablePutsThemInTheTableFont) {
     // The window sizes itself to the panel it holds, at the table's place.
     EXPECT_EQ(window.Window().size(), QSize(425, 201));
     EXPECT_EQ(window.Window().pos(), QPoint(192, 128));
+    // Bold, its characters in a 16-pixel cell (descenders included), as the table's face.
     const QFont font = window.Widget("FlashButton")->font();
     EXPECT_TRUE(font.bold());
-    EXPECT_EQ(font.pixelSize(), 16);
+    EXPECT_LE(QFontMetrics(font).height(), 16);
+    EXPECT_EQ(font.pixelSize(), ui::qt::FormFont().pixelSize());
 }
 
 TEST(QtWindow, TabGoesFromTheDriveListToTheFileListToTheButton) {

@@ -47,7 +47,9 @@ class RealLookingTransport : public drive::Transport {
     std::string DevicePath(const drive::DeviceAddress& a) const override {
         return machine_.DevicePath(a);
     }
-    drive::OpenOutcome Open(const drive::DeviceAddress& a) override { return machine_.Open(a); }
+    drive::OpenOutcome Open(const drive::DeviceAddress& a, drive::OpenMode mode) override {
+        return machine_.Open(a, mode);
+    }
     std::string ErrorText(uint32_t code) const override { return machine_.ErrorText(code); }
     bool Simulated() const override { return false; }
     bool MayWriteToDrives() const override { return mayWrite; }

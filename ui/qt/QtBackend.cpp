@@ -25,7 +25,9 @@ QMessageBox::Icon ToQIcon(Icon icon) {
 
 }  // namespace
 
-QtBackend::QtBackend(std::string messageTitle) : messageTitle_(std::move(messageTitle)) {}
+QtBackend::QtBackend(std::string messageTitle) : messageTitle_(std::move(messageTitle)) {
+    window_.SetMessageTitle(ToQString(messageTitle_));
+}
 
 QtBackend::~QtBackend() {
     SetCursor(Cursor::Default);
@@ -75,6 +77,7 @@ void QtBackend::SetCursor(Cursor cursor) {
 }
 
 int QtBackend::Run(QMessageBox& box) {
+    MakeRoomForTitle(box);
     if (observer_) observer_(box);
     return box.exec();
 }

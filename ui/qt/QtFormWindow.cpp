@@ -1,16 +1,26 @@
 #include "ui/qt/QtFormWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
+#include "ui/BusyGuard.h"
+#include "ui/qt/QtBusyEvents.h"
 #include "ui/qt/QtText.h"
 
 namespace fwpak::ui::qt {
@@ -26,6 +36,103 @@ QFont FormFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFormFontPixels);
     font.setBold(kFormFontBold);
+    while (QFontMetrics(font).height() > kFormFontPixels && font.pixelSize() > 1) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
+namespace {
+
+// Below this, a smaller face would no longer be read at a glance.
+constexpr int kSmallestPixels = 9;
+
+// The group box's caption as the style lays it out in the box's font: beside the frame's left
+// edge, one cell high.
+QRect CaptionPlace(const QGroupBox& box, const QString& caption) {
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = caption;
+    option.textAlignment = box.alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                       &box);
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+// The top of the highest control in the box: the caption's descenders stay above it.
+int ContentsTop(const QGroupBox& box) {
+    int top = box.height();
+    for (const QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        top = std::min(top, child->geometry().top());
+    }
+    return top;
+}
+
+bool CaptionFits(QGroupBox& box, const QFont& font, const QString& text) {
+    // Where the style puts the caption depends on the box's own font: try it on the box.
+    const QFont kept = box.font();
+    box.setFont(font);
+    const QRect place = CaptionPlace(box, text);
+    box.setFont(kept);
+    // The text's cell stands in the middle of the caption's place, descenders included.
+    const int cell = QFontMetrics(font).height();
+    const int cellBottom = place.top() + (place.height() - cell) / 2 + cell - 1;
+    return place.right() < box.width() - place.left() && cellBottom < ContentsTop(box);
+}
+
+bool Fits(QWidget& control, const QFont& font, const QString& text) {
+    if (auto* box = qobject_cast<QGroupBox*>(&control)) return CaptionFits(*box, font, text);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= TextRoom(control) &&
+           metrics.height() <= control.contentsRect().height();
+}
+
+}  // namespace
+
+void MakeRoomForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    const int width = TextWidth(FormFont(), box.windowTitle()) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int TextRoom(const QWidget& control) {
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()
+                   ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                   .width() -
+               2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        return combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .width();
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
+        return box->width() - 2 * CaptionPlace(*box, QString()).left();
+    }
+    return control.contentsRect().width();
+}
+
+QFont FittingFont(QWidget& control, const QStringList& texts) {
+    QFont font = FormFont();
+    for (const QString& text : texts) {
+        while (!Fits(control, font, text) && font.pixelSize() > kSmallestPixels) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
     return font;
 }
 
@@ -60,6 +167,10 @@ QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
+            // An empty bar is a groove in the face colour, not a white field to type into.
+            QPalette palette = bar->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+            bar->setPalette(palette);
             return bar;
         }
         case ControlKind::Button:
@@ -119,7 +230,20 @@ QtFormWindow::QtFormWindow() {
     Build();
 }
 
+// Sees every event of the application while a handler runs.
+class QtFormWindow::BusyFilter : public QObject {
+  public:
+    explicit BusyFilter(QtFormWindow& window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return window_.FilterWhileBusy(watched, event);
+    }
+
+  private:
+    QtFormWindow& window_;
+};
+
 QtFormWindow::~QtFormWindow() {
+    if (busyFilter_) QCoreApplication::instance()->removeEventFilter(busyFilter_.get());
     Unbind();
 }
 
@@ -135,6 +259,8 @@ void QtFormWindow::Build() {
         }
         QWidget* widget = MakeWidget(placement.kind, Widget(placement.parent));
         widget->setObjectName(QString::fromLatin1(placement.name));
+        // Each control its own font: a caption made smaller to fit shrinks no other control.
+        widget->setFont(FormFont());
         widget->setGeometry(ToQRect(placement.rect));
         widgets_[placement.name] = widget;
     }
@@ -197,13 +323,17 @@ void QtFormWindow::Mirror(const Control& control) {
     widget->setHidden(!control.Visible());
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(ToQString(control.Caption()));
+        FitText(*label, {label->text()});
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(LiteralCaption(control.Caption()));
+        FitText(*group, {ToQString(control.Caption())});
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(LiteralCaption(control.Caption()));
+        FitText(*button, {ToQString(control.Caption())});
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (const auto* state = dynamic_cast<const ui::ComboBox*>(&control)) {
             MirrorComboBox(*state, *combo);
+            FitText(*combo, ToQStrings(state->Items()));
         }
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (const auto* state = dynamic_cast<const ui::FileListBox*>(&control)) {
@@ -229,15 +359,20 @@ void QtFormWindow::ShowProgress(QWidget& widget) {
     if (look == shownBar_ || !bar.isVisible()) return;
     shownBar_ = look;
     bar.repaint();
+    KeepAnswering();
+}
+
+void QtFormWindow::FitText(QWidget& widget, const QStringList& texts) {
+    const QFont font = FittingFont(widget, texts);
+    if (widget.font() != font) widget.setFont(font);
 }
 
 void QtFormWindow::PaintNow(const Control& control) {
     Mirror(control);
     QWidget* widget = Widget(control.Name());
     if (widget == nullptr || !widget->isVisible()) return;
-    // Only this widget: running the loop here would also deliver the user's clicks to a window
-    // that is in the middle of a handler.
     widget->repaint();
+    KeepAnswering();
 }
 
 void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
@@ -273,6 +408,78 @@ void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
 
 void QtFormWindow::Unbind() {
     binding_.reset();
+}
+
+// --- the busy guard ---
+
+void QtFormWindow::BeginBusy() {
+    if (busy_) return;
+    busy_ = true;
+    if (!busyFilter_) busyFilter_ = std::make_unique<BusyFilter>(*this);
+    QCoreApplication::instance()->installEventFilter(busyFilter_.get());
+}
+
+void QtFormWindow::EndBusy() {
+    if (!busy_) return;
+    // Input that arrived during the handler's last step is dropped too, never delivered late.
+    KeepAnswering();
+    busy_ = false;
+    QCoreApplication::instance()->removeEventFilter(busyFilter_.get());
+    // The refusal is moot now: the window may be closed.
+    if (refusalBox_) refusalBox_->hide();
+}
+
+void QtFormWindow::KeepAnswering() {
+    if (!busy_) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool QtFormWindow::MaySessionEnd() {
+    if (!busy_ || WhileBusy(BusyEvent::SessionEnd) != BusyResponse::Refuse) return true;
+    RefuseClose();
+    return false;
+}
+
+QMessageBox* QtFormWindow::RefusalBox() const {
+    return refusalBox_ && refusalBox_->isVisible() ? refusalBox_.get() : nullptr;
+}
+
+// The window and its widgets, and the window system's window behind it. The boxes a handler
+// shows are windows of their own and take their input as usual.
+bool QtFormWindow::OnThisWindow(QObject* object) const {
+    if (auto* widget = qobject_cast<QWidget*>(object)) return widget->window() == window_.get();
+    if (auto* window = qobject_cast<QWindow*>(object)) return window == window_->windowHandle();
+    return false;
+}
+
+bool QtFormWindow::FilterWhileBusy(QObject* watched, QEvent* event) {
+    if (!busy_ || !OnThisWindow(watched)) return false;
+    switch (WhileBusy(ClassifyWhileBusy(*event))) {
+        case BusyResponse::Process:
+            return false;
+        case BusyResponse::Discard:
+            return true;
+        case BusyResponse::Refuse:
+            event->ignore();
+            RefuseClose();
+            return true;
+    }
+    return true;
+}
+
+// A box beside the window, not a modal one: the handler goes on while it is up.
+void QtFormWindow::RefuseClose() {
+    ++refusals_;
+    if (!refusalBox_) {
+        refusalBox_ = std::make_unique<QMessageBox>(QMessageBox::Warning, messageTitle_,
+                                                    QString::fromLatin1(BusyRefusalText),
+                                                    QMessageBox::Ok, window_.get());
+        refusalBox_->setWindowModality(Qt::NonModal);
+        MakeRoomForTitle(*refusalBox_);
+    }
+    refusalBox_->show();
+    refusalBox_->raise();
+    if (onRefusal) onRefusal();
 }
 
 }  // namespace fwpak::ui::qt

@@ -1,10 +1,13 @@
 // The main window's widgets, made from the window's layout table: one widget per control at the
 // table's position and size, with the table's font, captions and tab order. It copies each
 // control's state into its widget and turns what the user does on the widgets into the
-// controls' user events.
+// controls' user events. While a handler runs, its busy guard keeps the window answering the
+// window system without letting the user act on it.
 #pragma once
 
 #include <QFont>
+#include <QMessageBox>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -16,8 +19,26 @@
 namespace fwpak::ui::qt {
 
 // The window's font: the layout's "System", bold, 16-pixel characters, or the nearest sans-serif
-// face of this system.
+// face of this system. Like the bitmap face the table was made for, its characters stand in a
+// 16-pixel cell, descenders included.
 QFont FormFont();
+
+// The width a text may take in a control of the window, as its style draws the control: the
+// label's contents, the group box's caption beside its frame, the button's face, the drop-down's
+// field.
+int TextRoom(const QWidget& control);
+
+// The window's font, made smaller where `texts` would not fit the control otherwise: every text
+// the program shows stays whole and readable. (It tries fonts on a group box: where its style
+// puts the caption depends on the box's font.)
+QFont FittingFont(QWidget& control, const QStringList& texts);
+
+// What a title bar takes besides its title: the window's icon and its three buttons.
+inline constexpr int kTitleBarExtras = 120;
+
+// Makes a message box wide enough for its title bar to show the whole title, measured in the
+// window's font (bolder and larger than a title bar's).
+void MakeRoomForTitle(QMessageBox& box);
 
 class QtFormWindow {
   public:
@@ -42,10 +63,36 @@ class QtFormWindow {
     void Bind(FlashFormControls& controls, Dispatch dispatch);
     void Unbind();
 
+    // The busy guard. Between BeginBusy and EndBusy one of the program's handlers runs (a flash
+    // takes minutes). KeepAnswering then processes the window system's events (paints,
+    // activation, its pings) but drops every user input aimed at the window, so no second click
+    // ever arrives, and refuses a close request with a box that says why (ui/BusyGuard.h). The
+    // handler reaches it through PaintNow and while a drive command is out.
+    void BeginBusy();
+    void EndBusy();
+    bool Busy() const { return busy_; }
+    void KeepAnswering();
+    // The desktop asks whether the session may end (log-off, shut-down): not while busy.
+    bool MaySessionEnd();
+    // The title of the refusal box: the application's title.
+    void SetMessageTitle(const QString& title) { messageTitle_ = title; }
+    // How often a close or session end was refused, and the box that said so (null when none
+    // is up).
+    int Refusals() const { return refusals_; }
+    QMessageBox* RefusalBox() const;
+    // Called each time a refusal is shown.
+    std::function<void()> onRefusal;
+
   private:
+    class BusyFilter;
+    bool FilterWhileBusy(QObject* watched, QEvent* event);
+    bool OnThisWindow(QObject* object) const;
+    void RefuseClose();
+
     void Build();
     void ChainTabOrder();
     void ShowProgress(QWidget& bar);
+    void FitText(QWidget& widget, const QStringList& texts);
 
     // What the progress bar last put on screen: its range and how many pixels were filled.
     struct BarLook {
@@ -59,6 +106,13 @@ class QtFormWindow {
     std::unique_ptr<QWidget> window_;
     std::map<std::string, QWidget*> widgets_;
     std::unique_ptr<QObject> binding_;  // context of the connections made by Bind
+
+    bool busy_ = false;
+    int refusals_ = 0;
+    QString messageTitle_;
+    std::unique_ptr<BusyFilter> busyFilter_;
+    // A child of the window: destroyed before it.
+    std::unique_ptr<QMessageBox> refusalBox_;
 };
 
 }  // namespace fwpak::ui::qt

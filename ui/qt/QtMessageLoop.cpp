@@ -2,6 +2,7 @@
 #include "ui/qt/QtMessageLoop.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <exception>
 
 namespace fwpak::ui::qt {
@@ -9,7 +10,16 @@ namespace fwpak::ui::qt {
 void QtMessageLoop::Run(FlashFormControls& controls, Application& application) {
     QtFormWindow& window = backend_.Form();
 
+    // While a handler runs, the desktop may not end the session (log-off, shut-down).
+    const QMetaObject::Connection sessionEnd = QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, [&window](QSessionManager& manager) {
+            if (window.MaySessionEnd()) return;
+            manager.allowsInteraction();
+            manager.cancel();
+        });
+
     window.Bind(controls, [&](const std::function<void()>& event) {
+        window.BeginBusy();
         try {
             event();
         } catch (const std::exception& error) {
@@ -17,6 +27,7 @@ void QtMessageLoop::Run(FlashFormControls& controls, Application& application) {
             backend_.SetCursor(Cursor::Default);
             application.ShowException(error.what());
         }
+        window.EndBusy();
         if (application.QuitRequested()) {
             QCoreApplication::exit(application.ExitCode());
         } else if (controls.Closed) {
@@ -30,6 +41,7 @@ void QtMessageLoop::Run(FlashFormControls& controls, Application& application) {
         QApplication::exec();
     }
     window.Unbind();
+    QObject::disconnect(sessionEnd);
 }
 
 }  // namespace fwpak::ui::qt

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/EntryPoint.h"
+#include "drive/AnsweringTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "ui/qt/QtMessageLoop.h"
 
@@ -51,7 +52,9 @@ void BoxAnswers::Answer(QMessageBox& box) {
         }
     }
     // The click lands once the box runs its own loop.
-    QTimer::singleShot(0, &box, [this, &box, answer, seenBox] {
+    const std::size_t index = seen.size() - 1;
+    QTimer::singleShot(0, &box, [this, &box, answer, seenBox, index] {
+        seen[index].width = box.width();
         if (beforeAnswer) beforeAnswer(seenBox);
         QAbstractButton* button = box.button(answer);
         if (button != nullptr) QTest::mouseClick(button, Qt::LeftButton);
@@ -123,7 +126,9 @@ int QtWindowRun::Run(std::span<const uint8_t> region,
 int QtWindowRun::Run(std::span<const uint8_t> region, drive::Transport& transport,
                      std::function<void(app::TFlashForm&)> whileShown, app::Edition edition) {
     ScriptedLoop loop(*this, std::move(whileShown));
-    return app::RunProgramWithOutcome({backend, platform, transport, edition, region}, loop,
+    // As the window programs do: the window answers while a drive command is out.
+    drive::AnsweringTransport answering(transport, [this] { backend.Form().KeepAnswering(); });
+    return app::RunProgramWithOutcome({backend, platform, answering, edition, region}, loop,
                                       [&loop](app::TFlashForm& form) { loop.FormReady(form); })
         .exitCode;
 }

@@ -26,6 +26,7 @@ struct SeenBox {
     bool yesNo = false;
     bool windowShown = false;  // the main window was on screen when the box opened
     bool hourglass = false;    // the busy cursor was set when the box opened
+    int width = 0;             // the box's width once it is up
 };
 
 // Answers every box by clicking one of its buttons: Yes/No boxes from a script (No once the
