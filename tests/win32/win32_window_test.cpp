@@ -295,8 +295,8 @@ class MeddlingMachine : public drive::ForwardingTransport {
         if (asker_.joinable()) asker_.join();
     }
 
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
-        auto opened = Inner().Open(address);
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        auto opened = Inner().Open(address, mode);
         if (opened.handle)
             opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
         return opened;
@@ -408,8 +408,8 @@ class BurnAwaitsAnAnswer : public drive::ForwardingTransport {
     BurnAwaitsAnAnswer(drive::sim::SimMachine& machine, Win32WindowRun& run)
         : ForwardingTransport(machine), run_(run) {}
 
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
-        auto opened = Inner().Open(address);
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        auto opened = Inner().Open(address, mode);
         if (opened.handle)
             opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
         return opened;
@@ -493,8 +493,8 @@ TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
 class ThrowingOnWrite : public drive::sim::SimMachine {
   public:
     ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
-    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
-        auto opened = SimMachine::Open(address);
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        auto opened = SimMachine::Open(address, mode);
         if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));
         return opened;
     }
