@@ -42,7 +42,7 @@ std::string ModelSectionName(int index) {
 
 ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath) {
     ModelDatabase database;
-    const auto file = IniFile::Load(databasePath);
+    const auto file = IniFile::Load(databasePath, &database.loadFailure);
     if (!file) {
         database.error = "Can't load " + databasePath.string();
         return database;
