@@ -15,26 +15,53 @@ namespace fwpak::app {
 
 namespace {
 
-// The progress bar: range 0 to the template's length, steps of 1024.
+// The bar is shown anew at most this often while a build runs: a person sees it move, and a
+// build of a few milliseconds is not slowed by hundreds of paints.
+constexpr uint64_t kProgressShowInterval = 40;
+
+// The progress bar: range 0 to the template's length, steps of 1024. The steps made are shown
+// when the interval has passed since the bar was last shown, and at the end (Finish).
 class ProgressBarSteps : public flasherfile::FlasherBuildProgress {
   public:
-    explicit ProgressBarSteps(ui::ProgressBar& bar) : bar_(bar) {}
+    ProgressBarSteps(ui::ProgressBar& bar, const platform::Platform& clock)
+        : bar_(bar), clock_(clock) {}
 
     void Begin(std::size_t templateLength) override {
         bar_.SetMin(0);
         bar_.SetMax(static_cast<int>(std::min<std::size_t>(templateLength, INT_MAX)));
         bar_.SetPosition(0);
         bar_.SetStep(static_cast<int>(flasherfile::kProgressStepBytes));
+        shownAt_ = clock_.ElapsedMilliseconds();
     }
 
     void StepsMade(std::size_t steps) override {
-        for (; made_ < steps; ++made_) bar_.StepIt();
-        bar_.Repaint();
+        made_ = steps;
+        const uint64_t now = clock_.ElapsedMilliseconds();
+        if (now - shownAt_ < kProgressShowInterval) return;
+        Show();
+        shownAt_ = now;
+    }
+
+    // The steps not shown yet, shown: where the bar stopped, or the end.
+    void Finish() {
+        if (made_ > shown_) Show();
     }
 
   private:
+    // As many StepIt as steps were made: the position moves by the step, kept within the range.
+    void Show() {
+        const int64_t target =
+            int64_t{bar_.Position()} + int64_t{bar_.Step()} * static_cast<int64_t>(made_ - shown_);
+        bar_.SetPosition(static_cast<int>(std::min<int64_t>(target, INT_MAX)));
+        shown_ = made_;
+        bar_.Repaint();
+    }
+
     ui::ProgressBar& bar_;
+    const platform::Platform& clock_;
     std::size_t made_ = 0;
+    std::size_t shown_ = 0;
+    uint64_t shownAt_ = 0;
 };
 
 }  // namespace
@@ -59,9 +86,10 @@ bool TFlashForm::NewBuildFlashProgram() {
     request.imagePath = imagePath;
     request.outputDirectory = services_.platform.CurrentDirectory();
 
-    ProgressBarSteps progress(ProgressBar);
+    ProgressBarSteps progress(ProgressBar, services_.platform);
     const flasherfile::FlasherBuildOutcome outcome =
         flasherfile::BuildFlasherFile(request, &progress);
+    progress.Finish();
     if (outcome.imageSize) ImageSize = *outcome.imageSize;
     if (!outcome.complete) {
         Ui().ShowMessage(outcome.message);

@@ -6,6 +6,7 @@
 
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "app/flasherfile/ProgramFile.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -34,13 +35,13 @@ std::string CheckFiles(const std::string& image, const fs::path& outDir) {
 // The template program as the builder will read it, or the reason why it is none.
 std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
                           std::span<const uint8_t> keyWord) {
-    FileBytes bytes = ReadFileBytes(templatePath);
-    if (!bytes.Ok()) {
-        return bytes.error +
+    const auto read = app::flasherfile::ReadProgramFile(
+        templatePath, keyWord, app::flasherfile::RegionExtent::ImageArea, false);
+    if (!read.Ok()) {
+        return read.error +
                (defaultTemplate ? " (the template program; name one with --template)" : "");
     }
-    const package::PackageFile program(std::move(bytes.bytes), keyWord);
-    switch (program.Kind()) {
+    switch (read.file->Kind()) {
         case package::FileKind::Template:
             return {};
         case package::FileKind::Flasher:
@@ -57,7 +58,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        context.err << text::TerminalSafe(database.error) << "\n";
+        ReportDatabaseError(context, database, FullPath(options.database));
         return kExitBadInput;
     }
     const int models = static_cast<int>(database.models.size());

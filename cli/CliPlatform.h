@@ -15,6 +15,7 @@ class CliPlatform : public platform::Platform {
     void Wait(unsigned milliseconds) override {
         if (!simulatedDrives_) system_.Wait(milliseconds);
     }
+    uint64_t ElapsedMilliseconds() const override { return system_.ElapsedMilliseconds(); }
     std::filesystem::path ExecutablePath() const override { return system_.ExecutablePath(); }
     std::filesystem::path CurrentDirectory() const override { return system_.CurrentDirectory(); }
     bool SetCurrentDirectory(const std::filesystem::path& directory) override {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "app/flasherfile/ModelDatabase.h"
 #include "drive/Transport.h"
 #include "platform/Platform.h"
 
@@ -86,5 +88,10 @@ int RunDemo(const CliContext& context, const DemoOptions& options);
 
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);
+
+// The window's message for a database that cannot be used, and why a file that is there could
+// not be read (not a regular file, too large).
+void ReportDatabaseError(const CliContext& context, const app::flasherfile::ModelDatabase& database,
+                         const std::filesystem::path& path);
 
 }  // namespace fwpak::cli

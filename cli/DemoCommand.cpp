@@ -11,6 +11,7 @@
 
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -22,6 +23,7 @@
 #include "drive/sim/SimMachine.h"
 #include "package/FlashMethod.h"
 #include "package/PackageFile.h"
+#include "platform/files/WholeFile.h"
 #include "sampledata/SampleData.h"
 
 namespace fwpak::cli {
@@ -135,13 +137,15 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
     context.out << "Build " << app::flasherfile::FlasherOutputName(kDemoImage) << " complete!\n";
 
-    FileBytes flasherBytes = ReadFileBytes(built.outputPath);
-    const FileBytes imageBytes = ReadFileBytes(request.imagePath);
-    if (!flasherBytes.Ok() || !imageBytes.Ok()) {
-        ReportError(context, flasherBytes.Ok() ? imageBytes.error : flasherBytes.error);
+    const auto read = app::flasherfile::ReadProgramFile(
+        built.outputPath, context.keyWord, app::flasherfile::RegionExtent::ImageArea, false);
+    const auto imageBytes =
+        platform::files::ReadWholeFile(request.imagePath, platform::files::kImageFileLimit);
+    if (!read.Ok() || !imageBytes.Ok()) {
+        ReportError(context, read.Ok() ? imageBytes.error : read.error);
         return kExitFailed;
     }
-    const package::PackageFile flasher(std::move(flasherBytes.bytes), context.keyWord);
+    const package::PackageFile& flasher = *read.file;
     if (!flasher.PackageComplete()) {
         ReportError(context, built.outputPath.string() + ": no complete package in it");
         return kExitFailed;

@@ -25,24 +25,6 @@ std::filesystem::path FullPath(const std::filesystem::path& path) {
     return error ? path : full;
 }
 
-FileBytes ReadFileBytes(const std::filesystem::path& path) {
-    FileBytes result;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        result.error = Reason(path, EISDIR);
-        return result;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = Reason(path, errno != 0 ? errno : ENOENT);
-        return result;
-    }
-    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) result.error = Reason(path, EIO);
-    return result;
-}
-
 std::string WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

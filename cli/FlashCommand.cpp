@@ -2,7 +2,9 @@
 // flash sequence, exactly as the window runs them, on that one drive (or the first eligible
 // drive of the simulated machine).
 #include <fstream>
+
 #include <ostream>
+#include "app/flasherfile/ProgramFile.h"
 
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
@@ -54,12 +56,14 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
         return kExitBadInput;
     }
 
-    FileBytes bytes = ReadFileBytes(options.flasher);
-    if (!bytes.Ok()) {
-        ReportError(context, bytes.error);
+    // Only the package region is read: the flasher's start-up reads nothing else.
+    const auto read = app::flasherfile::ReadProgramFile(
+        options.flasher, context.keyWord, app::flasherfile::RegionExtent::ImageArea, false);
+    if (!read.Ok()) {
+        ReportError(context, read.error);
         return kExitBadInput;
     }
-    const package::PackageFile flasher(std::move(bytes.bytes), context.keyWord);
+    const package::PackageFile& flasher = *read.file;
     if (const std::string refusal = RefusalOf(flasher, options.flasher); !refusal.empty()) {
         ReportError(context, refusal);
         return kExitBadInput;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/ImageClassification.h"
+#include "app/flasherfile/ProgramFile.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -65,12 +66,13 @@ std::string TextValue(const Facts& value, const std::string& key) {
 }  // namespace
 
 int RunInfo(const CliContext& context, const InfoOptions& options) {
-    FileBytes file = ReadFileBytes(options.file);
-    if (!file.Ok()) {
-        ReportError(context, file.error);
+    const auto read = app::flasherfile::ReadProgramFile(
+        options.file, context.keyWord, app::flasherfile::RegionExtent::PackagedImage, true);
+    if (!read.Ok()) {
+        ReportError(context, read.error);
         return kExitBadInput;
     }
-    const package::PackageFile packageFile(std::move(file.bytes), context.keyWord);
+    const package::PackageFile& packageFile = *read.file;
     const auto package = packageFile.Package();
 
     Facts facts;
@@ -87,8 +89,7 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
                         << ": the file ends inside the package's image\n";
         }
     } else if (packageFile.Kind() == package::FileKind::Image) {
-        AddImageFacts(facts, static_cast<uint32_t>(packageFile.Bytes().size()),
-                      packageFile.Image());
+        AddImageFacts(facts, static_cast<uint32_t>(packageFile.FileSize()), packageFile.Image());
     }
 
     if (options.json) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/Files.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
 
@@ -290,7 +291,8 @@ MachineDescription ParseMachineJson(std::string_view text) {
 }
 
 MachineDescription LoadMachineJson(const std::string& path) {
-    const FileBytes file = ReadFileBytes(path);
+    const auto file =
+        platform::files::ReadWholeFile(path, platform::files::kMachineDescriptionLimit);
     if (!file.Ok()) return {{}, file.error};
     MachineDescription machine = ParseMachineJson(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));

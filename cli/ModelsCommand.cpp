@@ -18,7 +18,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        context.err << text::TerminalSafe(database.error) << "\n";
+        ReportDatabaseError(context, database, FullPath(options.database));
         return kExitBadInput;
     }
 

@@ -1,9 +1,11 @@
-// The operating-system services the program needs besides drives and windows: waits, the
-// executable's path, the current directory, the system's INI file reader, the system restart,
-// holding off a shutdown and whether a standard stream is a terminal. One adapter per OS and a
-// test double that never sleeps.
+// The operating-system services the program needs besides drives and windows: waits, a clock,
+// the executable's path, the current directory, the system's INI file reader, the system
+// restart, holding off a shutdown and whether a standard stream is a terminal. One adapter per
+// OS and a test double that never sleeps.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +35,14 @@ class Platform {
     virtual ~Platform() = default;
 
     virtual void Wait(unsigned milliseconds) = 0;
+
+    // Milliseconds on a clock that only moves forward (not the time of day), to tell how long
+    // something took. The standard library's steady clock serves every system.
+    virtual uint64_t ElapsedMilliseconds() const {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    }
 
     // Full path of the running program's executable file.
     virtual std::filesystem::path ExecutablePath() const = 0;

@@ -54,6 +54,8 @@ TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
     space.CopySampleImage("A1B3.BIN");
     space.Start();
     space.Choose(0, "A1B3.BIN");
+    // A slow disk: every look at the clock finds the bar due to be shown again.
+    space.window.platform.clockStep = 100;
     space.Build();
 
     const auto& templateBytes = BuildWorkspace::TemplateBytes();
@@ -110,6 +112,31 @@ TEST(Builder, WritesTheTemplateWithTheModelAndTheWholeImage) {
               test::KeptPermissions(space.ProgramPath()));
     EXPECT_EQ(space.dir.Names(),
               (std::set<std::string>{"A1B3.BIN", "A1B3.EXE", "Fwpak", "Fwpak.INI"}));
+}
+
+// A build that takes no time shows the bar once, at its end, where the steps took it: the
+// same place as a slow build's bar, without a paint for every piece written.
+TEST(Builder, AQuickBuildShowsTheBarOnlyAtItsEnd) {
+    BuildWorkspace space;
+    space.WriteDatabase(sampledata::SampleDatabaseText());
+    space.CopySampleImage("A1B3.BIN");
+    space.Start();
+    space.Choose(0, "A1B3.BIN");
+    space.window.platform.clockStep = 0;
+    space.Build();
+
+    const std::size_t length = BuildWorkspace::TemplateBytes().size();
+    const std::size_t keyWord = BuildWorkspace::TemplateKeyWordPosition();
+    const auto steps = flasherfile::ProgressStepsAt(length, keyWord, 524288, length);
+    const int top = static_cast<int>(std::min(length, steps * 1024));
+    std::vector<int> positions;
+    for (const auto& state : space.window.backend.progress) {
+        if (positions.empty() || positions.back() != state.position) {
+            positions.push_back(state.position);
+        }
+    }
+    EXPECT_EQ(positions, (std::vector<int>{0, top, 0}));
+    EXPECT_EQ(space.window.backend.statusCaptions.back(), "Build A1B3.EXE complete!");
 }
 
 TEST(Builder, AShortImageInSmallLettersAndLongTexts) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "app/flasherfile/FlasherWriter.h"
@@ -63,6 +65,51 @@ TEST(FlasherWriter, FindsTheKeyWordWhateverPrecedesIt) {
     EXPECT_FALSE(package::FindKeyWord(cut, key).has_value());
     // A pattern of another length never matches.
     EXPECT_FALSE(package::FindKeyWord(twice, std::span(key).first(14)).has_value());
+}
+
+// The search through a window: the key-word found wherever it falls against the window's
+// edges (also split across two reads, or behind a partial copy of itself that a window ends
+// in), the file read no further than the window that holds it, a read error told apart.
+TEST(FlasherWriter, TheSearchThroughAWindowFindsTheKeyWordAcrossItsEdges) {
+    const auto key = KeyWord();
+    constexpr std::size_t kWindow = 40;  // the smallest window is twice the key-word
+    std::vector<uint8_t> partial(key.begin(), key.end() - 1);
+    for (std::size_t at = 0; at < 3 * kWindow; ++at) {
+        for (const bool partialFirst : {false, true}) {
+            std::vector<uint8_t> before(at, 'x');
+            if (partialFirst && at >= partial.size()) {
+                std::copy(partial.begin(), partial.end(), before.end() - partial.size());
+            }
+            const auto bytes = Template(before, 100);
+            uint64_t readUpTo = 0;
+            const package::ReadAtOffset read = [&](uint64_t offset, std::span<uint8_t> into) {
+                const auto from = std::min<uint64_t>(offset, bytes.size());
+                const auto count = std::min<std::size_t>(into.size(), bytes.size() - from);
+                std::copy_n(bytes.begin() + static_cast<long>(from), count, into.begin());
+                readUpTo = std::max<uint64_t>(readUpTo, from + count);
+                return std::optional<std::size_t>(count);
+            };
+            std::array<uint8_t, kWindow> window;
+            const auto scan = package::ScanForKeyWord(read, key, window);
+            EXPECT_FALSE(scan.readFailed);
+            EXPECT_EQ(scan.position, package::FindKeyWord(bytes, key)) << at;
+            EXPECT_LE(readUpTo, at + kKeyWordSize + kWindow) << at;
+        }
+    }
+
+    const std::vector<uint8_t> none(1000, 'x');
+    const package::ReadAtOffset readNone = [&](uint64_t offset, std::span<uint8_t> into) {
+        const auto from = std::min<uint64_t>(offset, none.size());
+        const auto count = std::min<std::size_t>(into.size(), none.size() - from);
+        std::fill_n(into.begin(), count, 'x');
+        return std::optional<std::size_t>(count);
+    };
+    std::array<uint8_t, 64> window;
+    EXPECT_FALSE(package::ScanForKeyWord(readNone, key, window).position.has_value());
+    const package::ReadAtOffset failing = [](uint64_t, std::span<uint8_t>) {
+        return std::optional<std::size_t>();
+    };
+    EXPECT_TRUE(package::ScanForKeyWord(failing, key, window).readFailed);
 }
 
 TEST(FlasherWriter, ChangesOnlyTheHeaderFieldsAndTheImageBytes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "drive/sim/SimDrive.h"
@@ -97,6 +98,34 @@ TEST(SimDrive, BurnsItsDownloadMemoryAndReportsTheNewRevision) {
     EXPECT_TRUE(drive.Burned());
     EXPECT_TRUE(std::equal(block.begin(), block.end(), drive.FlashMemory().begin()));
     EXPECT_EQ(drive.CurrentRevision(), "A1B3");
+}
+
+// A machine of many drives costs no memory for them until they are written: the memories of a
+// drive read as erased (0xFF) from one shared block until its own first write.
+TEST(SimDrive, TakesMemoryOnlyWhenWritten) {
+    SimDrive written(test::Drive("NORDA", "CDW-4816", "A150"));
+    const SimDrive untouched(test::Drive("NORDA", "CDW-5224", "B510"));
+    EXPECT_EQ(written.DownloadMemory().data(), untouched.DownloadMemory().data());
+    EXPECT_EQ(written.FlashMemory().data(), untouched.FlashMemory().data());
+
+    std::vector<uint8_t> block(16, 0x5A);
+    ASSERT_TRUE(Send(written, {0x3B, 0x05, 0x01, 0x00, 0x40, 0x00, 0, 0, 16, 0x00, 0, 0},
+                     DataDirection::Out, block)
+                    .delivered);
+    EXPECT_NE(written.DownloadMemory().data(), untouched.DownloadMemory().data());
+    EXPECT_EQ(written.DownloadMemory().size(), SimDrive::kDownloadMemorySize);
+    EXPECT_EQ(written.DownloadMemory()[0x4000], 0x5A);
+    EXPECT_EQ(written.DownloadMemory()[0x3FFF], 0xFF);
+    EXPECT_EQ(untouched.DownloadMemory()[0x4000], 0xFF);
+    // Read back, the written bytes and the erased ones around them.
+    std::vector<uint8_t> back(32);
+    ASSERT_TRUE(Send(written, {0x3C, 0x01, 0x01, 0x00, 0x3F, 0xF8, 0, 0, 32, 0, 0, 0},
+                     DataDirection::In, back)
+                    .delivered);
+    std::vector<uint8_t> expected(32, 0xFF);
+    std::fill(expected.begin() + 8, expected.begin() + 24, 0x5A);
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(written.E2Byte(0x1234), 0);
 }
 
 TEST(SimDrive, FaultsHitTheKthCommandOfTheirOpcode) {

@@ -69,5 +69,23 @@ TEST(StagedFile, AFailedRenameIsReportedAndLeavesNothing) {
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"OUT.EXE"}));
 }
 
+// "<name>.part" is created exclusively: a link put there beforehand (to a file the user may
+// write, by someone who may not) is neither followed nor replaced.
+TEST(StagedFile, ALinkWhereThePartFileGoesIsNeverFollowed) {
+    test::ScratchDirectory dir;
+    test::WriteText(dir / "victim", "precious");
+    std::filesystem::create_symlink(dir / "victim", dir / "OUT.EXE.part");
+    {
+        StagedFile out(dir / "OUT.EXE");
+        ASSERT_TRUE(out.Create());
+        ASSERT_TRUE(out.Write(kBytes));
+        ASSERT_TRUE(out.Commit(kMode));
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "victim"),
+              (std::vector<uint8_t>{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(test::ReadBytes(dir / "OUT.EXE"), kBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "OUT.EXE.part"));
+}
+
 }  // namespace
 }  // namespace fwpak::app::flasherfile

@@ -1,21 +1,28 @@
+// The builder over files: the template is copied into the output by the system (never held
+// in memory), found by its key-word through a small window, and only the header and the image
+// are written by the program, in the order of the output, the progress told as it goes.
 #include "app/flasherfile/FlasherBuild.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "app/flasherfile/FileBytes.h"
 #include "app/flasherfile/FlasherWriter.h"
+#include "app/flasherfile/ProgramFile.h"
 #include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::app::flasherfile {
 
 namespace {
 
-// The output is written in pieces of this size, the progress told after each.
-constexpr std::size_t kWritePiece = 64 * 1024;
+namespace files = platform::files;
+
+// With someone to tell, the template is copied in pieces of this size, the progress told after
+// each; without, in one piece.
+constexpr uint64_t kCopyPiece = 256 * 1024;
 
 FlasherBuildOutcome Failed(std::string message, std::optional<uint32_t> imageSize = {}) {
     FlasherBuildOutcome outcome;
@@ -24,18 +31,48 @@ FlasherBuildOutcome Failed(std::string message, std::optional<uint32_t> imageSiz
     return outcome;
 }
 
-bool WriteInPieces(StagedFile& output, std::span<const uint8_t> bytes, std::size_t keyWordPosition,
-                   std::size_t imageSize, FlasherBuildProgress* progress) {
-    for (std::size_t written = 0; written < bytes.size();) {
-        const std::size_t piece = std::min(kWritePiece, bytes.size() - written);
-        if (!output.Write(bytes.subspan(written, piece))) return false;
-        written += piece;
-        if (progress) {
-            progress->StepsMade(ProgressStepsAt(written, keyWordPosition, imageSize, bytes.size()));
+// The output, written front to back: the template up to and with the key-word, the header, the
+// image, the rest of the template.
+class OutputWriter {
+  public:
+    OutputWriter(StagedFile& output, const files::InputFile& program, std::size_t keyWordPosition,
+                 std::size_t imageSize, FlasherBuildProgress* progress)
+        : output_(output),
+          program_(program),
+          keyWordPosition_(keyWordPosition),
+          imageSize_(imageSize),
+          progress_(progress) {}
+
+    bool CopyProgram(uint64_t from, uint64_t to) {
+        for (uint64_t at = from; at < to;) {
+            const uint64_t next = progress_ ? std::min(to, (at / kCopyPiece + 1) * kCopyPiece) : to;
+            if (!output_.CopyFrom(program_, at, next - at)) return false;
+            at = next;
+            Told(at);
         }
+        return true;
     }
-    return true;
-}
+
+    bool Write(uint64_t at, std::span<const uint8_t> bytes) {
+        if (!output_.WriteAt(at, bytes)) return false;
+        Told(at + bytes.size());
+        return true;
+    }
+
+  private:
+    void Told(uint64_t written) {
+        if (!progress_) return;
+        progress_->StepsMade(ProgressStepsAt(static_cast<std::size_t>(written), keyWordPosition_,
+                                             imageSize_,
+                                             static_cast<std::size_t>(program_.Size())));
+    }
+
+    StagedFile& output_;
+    const files::InputFile& program_;
+    std::size_t keyWordPosition_;
+    std::size_t imageSize_;
+    FlasherBuildProgress* progress_;
+};
 
 }  // namespace
 
@@ -56,48 +93,56 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const std::string programName = request.templatePath.filename().string();
     const std::string outputName = FlasherOutputName(imageName);
 
-    const FileBytes image = ReadFileBytes(request.imagePath, package::kImageAreaSize);
-    if (!image.opened || (image.length <= package::kImageAreaSize && !image.read)) {
+    files::InputFile imageFile;
+    if (!imageFile.Open(request.imagePath, files::kImageFileLimit).empty()) {
         return Failed("Open " + imageName + " fail!");
     }
     // An image longer than the image area would overwrite what the program keeps behind its
     // package region: refused before anything is written.
-    if (!image.read) {
-        return Failed("Building fail: " + imageName + " is " + std::to_string(image.length) +
+    if (imageFile.Size() > package::kImageAreaSize) {
+        return Failed("Building fail: " + imageName + " is " + std::to_string(imageFile.Size()) +
                       " bytes long, longer than the image area of " +
                       std::to_string(package::kImageAreaSize) + " bytes");
     }
-    const auto imageSize = static_cast<uint32_t>(image.length);
+    ByteBuffer image;
+    if (!files::ReadAll(imageFile, image)) return Failed("Open " + imageName + " fail!");
+    const auto imageSize = static_cast<uint32_t>(image.size());
 
-    FileBytes executable = ReadFileBytes(request.templatePath);
-    if (!executable.read) {
+    files::InputFile program;
+    if (!program.Open(request.templatePath, files::kProgramLimit).empty()) {
         return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
     }
-    if (progress) progress->Begin(executable.bytes.size());
+    const auto length = static_cast<std::size_t>(program.Size());
+    if (progress) progress->Begin(length);
 
     StagedFile output(request.outputDirectory / outputName);
     if (!output.Create()) return Failed("Create " + outputName + " Fail", imageSize);
 
+    const package::KeyWordScan scan = FindKeyWordInFile(program, request.keyWord);
+    if (scan.readFailed) {
+        return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
+    }
+    if (!scan.position) {
+        return Failed("Building fail: not found key-word in " + programName, imageSize);
+    }
+    const auto keyWordPosition = static_cast<std::size_t>(*scan.position);
+    const std::size_t fieldsAt = keyWordPosition + package::kKeyWordSize;
+    const std::size_t imageAt = keyWordPosition + package::kHeaderSize;
+    if (imageAt + image.size() > length) {
+        return Failed("Building fail: some problem in " + programName, imageSize);
+    }
+
     const auto fields = package::EncodeHeaderFields({request.model.model, request.model.inquiry,
                                                      request.model.fwRange, request.model.vendor,
                                                      request.model.note, imageName, imageSize});
-    const FlasherBytes flasher =
-        WriteFlasher(std::move(executable.bytes), request.keyWord, fields, image.bytes);
-    switch (flasher.fault) {
-        case FlasherFault::None:
-            break;
-        case FlasherFault::KeyWordNotFound:
-            return Failed("Building fail: not found key-word in " + programName, imageSize);
-        case FlasherFault::ImageRunsPastEnd:
-        case FlasherFault::ImageTooLong:
-            return Failed("Building fail: some problem in " + programName, imageSize);
-    }
-
     std::error_code error;
     const auto permissions = std::filesystem::status(request.templatePath, error).permissions() &
                              std::filesystem::perms::all;
-    if (!WriteInPieces(output, flasher.bytes, flasher.keyWordPosition, imageSize, progress) ||
-        !output.Commit(permissions)) {
+    OutputWriter writer(output, program, keyWordPosition, image.size(), progress);
+    const bool written = writer.CopyProgram(0, fieldsAt) && writer.Write(fieldsAt, fields) &&
+                         writer.Write(imageAt, image) &&
+                         writer.CopyProgram(imageAt + image.size(), length);
+    if (!written || !output.Commit(permissions)) {
         return Failed("Write " + outputName + " Fail", imageSize);
     }
 

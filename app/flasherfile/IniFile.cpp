@@ -1,10 +1,7 @@
 #include "app/flasherfile/IniFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "common/TextFormat.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -54,14 +51,14 @@ IniFile::IniFile(std::string_view text) {
     }
 }
 
-std::optional<IniFile> IniFile::Load(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return IniFile(text);
+std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::string* reason) {
+    const auto file = platform::files::ReadWholeFile(path, platform::files::kModelDatabaseLimit);
+    if (!file.Ok()) {
+        if (reason) *reason = file.error;
+        return std::nullopt;
+    }
+    return IniFile(
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,

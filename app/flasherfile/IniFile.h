@@ -22,8 +22,10 @@ class IniFile : public platform::ProfileFile {
 
     explicit IniFile(std::string_view text);
 
-    // The file's contents parsed; nothing when it cannot be read as a file.
-    static std::optional<IniFile> Load(const std::filesystem::path& path);
+    // The file's contents parsed; nothing when it cannot be read as a file (a regular file of
+    // at most the model database's limit), and then why not in `reason` when given.
+    static std::optional<IniFile> Load(const std::filesystem::path& path,
+                                       std::string* reason = nullptr);
 
     // The value of `key` in `section`, or `defaultValue` when either is missing.
     std::string ReadString(std::string_view section, std::string_view key,

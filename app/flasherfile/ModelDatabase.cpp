@@ -31,11 +31,12 @@ ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& sec
 
 // Nothing when no readable file stands at the path.
 std::unique_ptr<platform::ProfileFile> OpenDatabase(const std::filesystem::path& path,
-                                                    const platform::Platform& system) {
+                                                    const platform::Platform& system,
+                                                    std::string* loadFailure) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return nullptr;
     if (auto file = system.OpenProfileFile(path)) return file;
-    auto portable = IniFile::Load(path);
+    auto portable = IniFile::Load(path, loadFailure);
     if (!portable) return nullptr;
     return std::make_unique<IniFile>(std::move(*portable));
 }
@@ -57,7 +58,7 @@ std::string ModelSectionName(int index) {
 ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
                                 const platform::Platform& system) {
     ModelDatabase database;
-    const auto file = OpenDatabase(databasePath, system);
+    const auto file = OpenDatabase(databasePath, system, &database.loadFailure);
     if (!file) {
         database.error = "Can't load " + databasePath.string();
         return database;

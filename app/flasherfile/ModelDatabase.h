@@ -31,6 +31,8 @@ struct ModelDatabase {
     // Empty when the database was read; otherwise the message to show:
     // "Can't load <path>" or "<path> > Session <section> error!".
     std::string error;
+    // When the file could not be read: "<path>: why" (not a regular file, too large, ...).
+    std::string loadFailure;
 
     bool Ok() const { return error.empty(); }
 };

@@ -1,5 +1,7 @@
 #include "app/flasherfile/StagedFile.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -19,20 +21,6 @@ bool TargetWritable(const std::filesystem::path& target) {
     return probe.is_open();
 }
 
-// A free name beside the target for the file being written.
-std::filesystem::path StagingName(const std::filesystem::path& target) {
-    const std::string base = target.filename().string() + ".part";
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        auto candidate =
-            target.parent_path() / (attempt == 0 ? base : base + std::to_string(attempt));
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 StagedFile::StagedFile(std::filesystem::path target) : target_(std::move(target)) {}
@@ -41,33 +29,52 @@ StagedFile::~StagedFile() {
     if (!committed_) Discard();
 }
 
+// The file being written takes the first free name of "<name>.part", "<name>.part1", ...,
+// created exclusively: a name that exists (a file, a link, anything) is never opened.
 bool StagedFile::Create() {
     if (!TargetWritable(target_)) return false;
-    staging_ = StagingName(target_);
-    if (staging_.empty()) return false;
-    out_.open(staging_, std::ios::binary | std::ios::trunc);
-    if (!out_.is_open()) {
-        staging_.clear();
-        return false;
+    const std::string base = target_.filename().string() + ".part";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto candidate =
+            target_.parent_path() / (attempt == 0 ? base : base + std::to_string(attempt));
+        switch (out_.CreateNew(candidate)) {
+            case platform::files::Creation::Created:
+                staging_ = std::move(candidate);
+                return true;
+            case platform::files::Creation::NameTaken:
+                continue;
+            case platform::files::Creation::Failed:
+                return false;
+        }
     }
-    return true;
+    return false;
 }
 
 bool StagedFile::Write(std::span<const uint8_t> bytes) {
-    if (!out_.is_open()) return false;
-    out_.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return out_.good();
+    if (!out_.WriteAt(end_, bytes)) return false;
+    end_ += bytes.size();
+    return true;
+}
+
+bool StagedFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!out_.WriteAt(offset, bytes)) return false;
+    end_ = std::max<uint64_t>(end_, offset + bytes.size());
+    return true;
+}
+
+bool StagedFile::CopyFrom(const platform::files::InputFile& input, uint64_t offset,
+                          uint64_t length) {
+    if (!out_.CopyFrom(input, offset, length)) return false;
+    end_ = std::max(end_, offset + length);
+    return true;
 }
 
 bool StagedFile::Commit(std::filesystem::perms permissions) {
-    if (!out_.is_open()) return false;
-    out_.close();
-    if (out_.fail()) return false;
-    std::error_code error;
+    if (!out_.IsOpen()) return false;
     // Mode bits are kept where the file system has them; their loss does not fail the write.
-    std::filesystem::permissions(staging_, permissions, std::filesystem::perm_options::replace,
-                                 error);
+    out_.SetPermissions(permissions);
+    if (!out_.Close()) return false;
+    std::error_code error;
     std::filesystem::rename(staging_, target_, error);
     if (error) return false;
     committed_ = true;
@@ -75,7 +82,7 @@ bool StagedFile::Commit(std::filesystem::perms permissions) {
 }
 
 void StagedFile::Discard() {
-    if (out_.is_open()) out_.close();
+    if (out_.IsOpen()) out_.Close();
     if (!staging_.empty()) {
         std::error_code error;
         std::filesystem::remove(staging_, error);

@@ -1,11 +1,13 @@
-// An output file written beside its final name and renamed into place only when complete, so
-// a failed write never leaves a damaged file, nor replaces a good one of that name.
+// An output file written beside its final name ("<name>.part", created exclusively) and renamed
+// into place only when complete, so a failed write never leaves a damaged file, nor replaces a
+// good one of that name.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
+
+#include "platform/files/Files.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -21,7 +23,12 @@ class StagedFile {
     // written: it is a directory, a file that may not be written (read-only, a running
     // program), or the directory takes no new file.
     bool Create();
+    // Appends to what was written so far.
     bool Write(std::span<const uint8_t> bytes);
+    bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
+    // Bytes [offset, offset + length) of `input` to the same place in the file (by the system
+    // where it can).
+    bool CopyFrom(const platform::files::InputFile& input, uint64_t offset, uint64_t length);
     // Completes the file, gives it `permissions` (as far as the file system keeps them) and
     // puts it in place of the target.
     bool Commit(std::filesystem::perms permissions);
@@ -33,7 +40,8 @@ class StagedFile {
 
     std::filesystem::path target_;
     std::filesystem::path staging_;
-    std::ofstream out_;
+    platform::files::OutputFile out_;
+    uint64_t end_ = 0;  // where Write appends
     bool committed_ = false;
 };
 

@@ -62,8 +62,10 @@ class SimDrive {
     const std::vector<LoggedCommand>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
     void AddFault(const Fault& fault) { config_.faults.push_back(fault); }
-    const std::vector<uint8_t>& DownloadMemory() const { return download_; }
-    const std::vector<uint8_t>& FlashMemory() const { return flash_; }
+    // The memories as the drive holds them; erased (0xFF) until first written. A drive takes
+    // memory for them only when they are written.
+    const std::vector<uint8_t>& DownloadMemory() const;
+    const std::vector<uint8_t>& FlashMemory() const;
     bool Burned() const { return burned_; }
     uint8_t LastBurnControl() const { return lastBurnControl_; }
     bool Critical() const { return critical_; }
@@ -71,7 +73,7 @@ class SimDrive {
     // The profile block last written with control code 7F, and its offset.
     const std::vector<uint8_t>& Profile() const { return profile_; }
     uint32_t ProfileOffset() const { return profileOffset_; }
-    uint8_t E2Byte(uint16_t address) const { return e2_[address]; }
+    uint8_t E2Byte(uint16_t address) const { return e2_.empty() ? 0 : e2_[address]; }
 
     // Adds a fault on the `fault.occurrence`-th command of its opcode, counted from now on.
     void InjectFault(Fault fault);
@@ -88,6 +90,7 @@ class SimDrive {
     drive::CommandOutcome StopPlayScan();
     drive::CommandOutcome ReadCd();
     const Fault* FaultFor(uint8_t opcode, unsigned occurrence) const;
+    std::vector<uint8_t>& WrittenDownloadMemory();
 
     SimDriveConfig config_;
     std::vector<LoggedCommand> log_;
@@ -96,7 +99,7 @@ class SimDrive {
     std::vector<uint8_t> flash_;
     std::vector<uint8_t> profile_;
     uint32_t profileOffset_ = 0;
-    std::array<uint8_t, 0x10000> e2_{};
+    std::vector<uint8_t> e2_;  // 64 KB of zeros once the first byte is written
     unsigned becomingReadyLeft_ = 0;
     bool burned_ = false;
     bool critical_ = false;

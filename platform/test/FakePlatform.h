@@ -2,6 +2,7 @@
 // sleeps.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +15,16 @@ namespace fwpak::platform {
 
 class FakePlatform : public Platform {
   public:
-    void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
+    void Wait(unsigned milliseconds) override {
+        waits.push_back(milliseconds);
+        clock += milliseconds;
+    }
+    // The clock moves by the waits, and by `clockStep` each time it is read.
+    uint64_t ElapsedMilliseconds() const override {
+        const uint64_t now = clock;
+        clock += clockStep;
+        return now;
+    }
     std::filesystem::path ExecutablePath() const override { return executablePath; }
     std::filesystem::path CurrentDirectory() const override { return currentDirectory; }
     bool SetCurrentDirectory(const std::filesystem::path& directory) override {
@@ -47,6 +57,8 @@ class FakePlatform : public Platform {
     }
 
     std::vector<unsigned> waits;
+    mutable uint64_t clock = 0;
+    uint64_t clockStep = 0;
     std::filesystem::path executablePath = "/opt/fwpak/Fwpak";
     std::filesystem::path currentDirectory = std::filesystem::temp_directory_path();
     int restartRequests = 0;

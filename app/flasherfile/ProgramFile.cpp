@@ -1,0 +1,94 @@
+#include "app/flasherfile/ProgramFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "package/PackageLayout.h"
+#include "package/PackageView.h"
+#include "platform/files/WholeFile.h"
+
+namespace fwpak::app::flasherfile {
+
+namespace files = platform::files;
+
+package::KeyWordScan FindKeyWordInFile(const files::InputFile& file,
+                                       std::span<const uint8_t> keyWord) {
+    const auto window = std::make_unique_for_overwrite<uint8_t[]>(kKeyWordWindow);
+    return package::ScanForKeyWord(
+        [&file](uint64_t offset, std::span<uint8_t> into) { return file.ReadAt(offset, into); },
+        keyWord, std::span(window.get(), kKeyWordWindow));
+}
+
+namespace {
+
+std::string ReadError(const std::filesystem::path& path) {
+    return path.string() + ": " + std::strerror(EIO);
+}
+
+// The bytes of [offset, offset + length), or nothing on a read error.
+std::optional<ByteBuffer> ReadRange(const files::InputFile& file, uint64_t offset,
+                                    std::size_t length) {
+    ByteBuffer bytes(length);
+    const auto got = file.ReadAt(offset, bytes);
+    if (!got) return std::nullopt;
+    bytes.resize(*got);
+    return bytes;
+}
+
+}  // namespace
+
+ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<const uint8_t> keyWord,
+                                RegionExtent extent, bool imageBytes) {
+    ProgramFileRead read;
+    files::InputFile file;
+    if (std::string reason = file.Open(path, files::kProgramLimit); !reason.empty()) {
+        read.error = path.string() + ": " + reason;
+        return read;
+    }
+    const package::KeyWordScan scan = FindKeyWordInFile(file, keyWord);
+    if (scan.readFailed) {
+        read.error = ReadError(path);
+        return read;
+    }
+    if (!scan.position) {
+        if (!imageBytes) {
+            read.file = package::PackageFile::WithoutRegion(file.Size());
+            return read;
+        }
+        ByteBuffer bytes;
+        if (!files::ReadAll(file, bytes)) {
+            read.error = ReadError(path);
+            return read;
+        }
+        read.file = package::PackageFile(std::move(bytes), keyWord);
+        return read;
+    }
+
+    const uint64_t offset = *scan.position;
+    const uint64_t available = file.Size() - offset;
+    auto region =
+        ReadRange(file, offset,
+                  static_cast<std::size_t>(std::min<uint64_t>(available, package::kRegionSize)));
+    if (!region) {
+        read.error = ReadError(path);
+        return read;
+    }
+    if (extent == RegionExtent::PackagedImage && region->size() >= package::kHeaderSize) {
+        const uint64_t wanted = std::min<uint64_t>(
+            available, package::kHeaderSize + package::PackageView(*region).ImageSize());
+        if (wanted > region->size()) {
+            region = ReadRange(file, offset, static_cast<std::size_t>(wanted));
+            if (!region) {
+                read.error = ReadError(path);
+                return read;
+            }
+        }
+    }
+    read.file = package::PackageFile::FromRegion(std::move(*region), offset, file.Size());
+    return read;
+}
+
+}  // namespace fwpak::app::flasherfile

@@ -1,0 +1,40 @@
+// Reading a program file's package region without holding the program: the key-word is found
+// by reading the file through a small window, then only the region is read. A file without a
+// key-word (a raw firmware image) is read whole when the caller asks for its bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "package/KeyWordSearch.h"
+#include "package/PackageFile.h"
+#include "platform/files/Files.h"
+
+namespace fwpak::app::flasherfile {
+
+// The window through which a file is searched for its key-word.
+inline constexpr std::size_t kKeyWordWindow = 64 * 1024;
+
+package::KeyWordScan FindKeyWordInFile(const platform::files::InputFile& file,
+                                       std::span<const uint8_t> keyWord);
+
+enum class RegionExtent {
+    ImageArea,      // the header and the image area (what the flasher's start-up reads)
+    PackagedImage,  // the header and the image as long as the header says, when longer
+};
+
+struct ProgramFileRead {
+    std::optional<package::PackageFile> file;
+    std::string error;  // "PATH: reason"; empty when read
+    bool Ok() const { return file.has_value(); }
+};
+
+// Reads `path` (a regular file within the program limit) as a package file. `imageBytes`:
+// a file without a key-word is read whole (it is an image), else only measured.
+ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<const uint8_t> keyWord,
+                                RegionExtent extent, bool imageBytes);
+
+}  // namespace fwpak::app::flasherfile

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The performance benchmark: builds Fwpak, measures each thing beside its reference in the same
+# run, and prints a table of ratios (Markdown).
+#
+#   bash bench/run.sh            Release build in build/release, enough runs for a stable table
+#   bash bench/run.sh --quick    reuses build/default, a few runs: checks that it all still works
+#
+# Whole processes are timed with hyperfine (paired, no shell in between), peak memory with
+# /usr/bin/time, the in-process parts with Google Benchmark (bench/fwpak_bench.cpp). Nothing is
+# asserted about time: the table is for people to read. Needs hyperfine, time, jq and
+# libbenchmark-dev (scripts/quickstart.sh installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+QUICK=0
+BUILD=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) QUICK=1 ;;
+    --build-dir) BUILD=$2; shift ;;
+    *) echo "usage: $0 [--quick] [--build-dir DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "$QUICK" = 1 ]; then
+  BUILD=${BUILD:-build/default}
+  RUNS=(--warmup 1 --runs 3)
+  MIN_TIME=0.01
+else
+  BUILD=${BUILD:-build/release}
+  RUNS=(--warmup 5 --min-runs 30)
+  MIN_TIME=0.5
+fi
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  if [ "$BUILD" = build/default ]; then
+    cmake --preset default >/dev/null
+  else
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFWPAK_BUILD_TESTS=OFF \
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+  fi
+fi
+cmake --build "$BUILD" --target fwpak-cli Fwpak fwpak_bench fwpak_sample_files >/dev/null
+
+CLI=$(realpath "$BUILD/cli/fwpak-cli")
+SAMPLE=$(realpath "$BUILD/sample")
+KEYWORD=$(sed -n 's/^FWPAK_KEYWORD:STRING=//p' "$BUILD/CMakeCache.txt")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/fwpak-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+# --- The files ---------------------------------------------------------------------------------
+# Templates of 1, 9 and 64 MB: the built template without its symbols, with bytes appended
+# behind everything the program holds (never inside the package region).
+strip -o "$WORK/template-base" "$(realpath "$BUILD/programs/Fwpak")"
+BASE_SIZE=$(stat -c %s "$WORK/template-base")
+for mb in 1 9 64; do
+  target=$((mb * 1024 * 1024))
+  if [ "$BASE_SIZE" -gt "$target" ]; then
+    echo "the template is $BASE_SIZE bytes, more than $mb MB" >&2
+    exit 1
+  fi
+  cp "$WORK/template-base" "$WORK/template-${mb}M"
+  head -c $((target - BASE_SIZE)) /dev/urandom >>"$WORK/template-${mb}M"
+done
+# Files for the key-word search, the key-word as their last bytes.
+for mb in 1 8 64; do
+  head -c $((mb * 1024 * 1024 - 15)) /dev/urandom >"$WORK/search-${mb}M"
+  printf '%s\0' "$KEYWORD" >>"$WORK/search-${mb}M"
+done
+cp "$SAMPLE/Fwpak.INI" "$SAMPLE/A1B3.BIN" "$SAMPLE/A1C5.BIN" cli/examples/machine.json "$WORK/"
+# A database of 100 models (the most there may be).
+for i in $(seq 0 99); do
+  printf '[MODEL%02d]\nModel=CDW-%04d\nInquiry=NORDA   CDW-%04d\nFW-Range=A100-A1ZZ\n' "$i" "$i" "$i"
+  printf 'BINMask=A1*.BIN\nVendor=NORDA\nNote=RELEASE\n'
+done >"$WORK/models100.INI"
+mkdir -p "$WORK/out" "$WORK/copy"
+"$CLI" build --db "$WORK/Fwpak.INI" --model 0 --image "$WORK/A1B3.BIN" \
+  --template "$WORK/template-9M" --out-dir "$WORK" >/dev/null
+
+# --- Whole processes (hyperfine) ----------------------------------------------------------------
+# Prints "median_ms user_plus_system_ms" of each command of the pair.
+pair() {
+  local name=$1
+  shift
+  hyperfine -N "${RUNS[@]}" --style none --export-json "$WORK/$name.json" "$@" >/dev/null 2>&1
+}
+median() { jq -r ".results[$2].median * 1000" "$WORK/$1.json"; }
+cpu() { jq -r ".results[$2] | (.user + .system) * 1000" "$WORK/$1.json"; }
+fmt() { printf '%.2f' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
+
+ROWS=()
+row() { ROWS+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+for mb in 1 9 64; do
+  pair "build$mb" \
+    "$CLI build --db $WORK/Fwpak.INI --model 0 --image $WORK/A1B3.BIN --template $WORK/template-${mb}M --out-dir $WORK/out" \
+    "cp $WORK/template-${mb}M $WORK/copy/A1B3.EXE"
+  row "\`build\`, ${mb} MB template (wall, median)" "$(fmt "$(median "build$mb" 0)") ms" \
+    "\`cp\` $(fmt "$(median "build$mb" 1)") ms" "$(ratio "$(median "build$mb" 0)" "$(median "build$mb" 1)")" "<= 1.2x"
+done
+
+pair flash "$CLI flash $WORK/A1B3.EXE --sim $WORK/machine.json --yes" "$CLI --help"
+row "\`flash --sim\` (wall, median)" "$(fmt "$(median flash 0)") ms" "\`--help\` $(fmt "$(median flash 1)") ms" \
+  "$(ratio "$(median flash 0)" "$(median flash 1)")" ""
+row "\`flash --sim\`: CPU beyond start-up" "$(minus "$(cpu flash 0)" "$(cpu flash 1)") ms" \
+  "(user+sys minus \`--help\`'s)" "" "<= 5 ms"
+
+pair models "$CLI models $WORK/models100.INI" "$CLI --help"
+row "\`models\`, 100 models (wall, median)" "$(fmt "$(median models 0)") ms" "\`--help\` $(fmt "$(median models 1)") ms" \
+  "$(ratio "$(median models 0)" "$(median models 1)")" ""
+
+if command -v lsscsi >/dev/null; then
+  pair drives "$CLI drives" "lsscsi -g"
+  REF="\`lsscsi -g\`"
+else
+  pair drives "$CLI drives" "/bin/true"
+  REF="\`/bin/true\`"
+fi
+row "\`drives\` on this machine (wall, median)" "$(fmt "$(median drives 0)") ms" "$REF $(fmt "$(median drives 1)") ms" \
+  "$(ratio "$(median drives 0)" "$(median drives 1)")" ""
+
+# --- Peak memory (/usr/bin/time) ---------------------------------------------------------------
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+CP_PEAK=$(peak cp "$WORK/template-64M" "$WORK/copy/peak")
+for mb in 1 9 64; do
+  kb=$(peak "$CLI" build --db "$WORK/Fwpak.INI" --model 0 --image "$WORK/A1B3.BIN" \
+    --template "$WORK/template-${mb}M" --out-dir "$WORK/out")
+  row "peak memory, \`build\` ${mb} MB" "$((kb / 1024)).$(((kb % 1024) * 10 / 1024)) MB" \
+    "\`cp\` 64 MB: $((CP_PEAK / 1024)).$(((CP_PEAK % 1024) * 10 / 1024)) MB" "" "< 8 MB"
+done
+kb=$(peak "$CLI" flash "$WORK/A1B3.EXE" --sim "$WORK/machine.json" --yes)
+row "peak memory, \`flash --sim\` (9 MB flasher)" "$((kb / 1024)).$(((kb % 1024) * 10 / 1024)) MB" "" "" "< 8 MB"
+
+# --- In-process parts (Google Benchmark) --------------------------------------------------------
+FWPAK_BENCH_DIR=$WORK "$BUILD/bench/fwpak_bench" --benchmark_min_time="$MIN_TIME" \
+  --benchmark_format=json --benchmark_out="$WORK/gbench.json" --benchmark_out_format=json \
+  >/dev/null 2>"$WORK/gbench.err" || { cat "$WORK/gbench.err" >&2; exit 1; }
+if jq -e '[.benchmarks[] | select(.error_occurred == true)] | length > 0' "$WORK/gbench.json" >/dev/null; then
+  jq -r '.benchmarks[] | select(.error_occurred == true) | "\(.name): \(.error_message)"' "$WORK/gbench.json" >&2
+  exit 1
+fi
+bench_ms() {
+  jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) |
+    .real_time * (if .time_unit == "ms" then 1 elif .time_unit == "us" then 0.001 else 0.000001 end)' \
+    "$WORK/gbench.json"
+}
+for mb in 1 9 64; do
+  a=$(bench_ms "BuilderCore/$mb"); b=$(bench_ms "InProcessCopy/$mb")
+  row "builder's core, ${mb} MB template (in process)" "$(fmt "$a") ms" "in-process copy $(fmt "$b") ms" "$(ratio "$a" "$b")" ""
+done
+for mb in 1 8 64; do
+  a=$(bench_ms "KeyWordSearch/$mb"); b=$(bench_ms "PlainRead/$mb")
+  row "key-word search, ${mb} MB (in process)" "$(fmt "$a") ms" "reading the file $(fmt "$b") ms" "$(ratio "$a" "$b")" ""
+done
+row "one flash sequence, simulated machine (in process)" "$(fmt "$(bench_ms FlashSequence)") ms" "" "" ""
+row "image classifier, 512 KB image" "$(awk -v t="$(bench_ms Classifier)" 'BEGIN { printf "%.1f", t * 1000 }') µs" "" "" ""
+
+# --- The table ---------------------------------------------------------------------------------
+echo "Fwpak performance ($([ "$QUICK" = 1 ] && echo "quick mode, " )$(basename "$BUILD") build, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%d))"
+echo
+echo "| what | Fwpak | reference, same run | ratio | goal |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${ROWS[@]}"

@@ -1,0 +1,91 @@
+// Files as the program reads and writes them. An input is always a regular file (checked on
+// the opened file, so nothing put in its place after a check is read), no longer than a limit
+// that fits its kind; an output is created new and never replaces or follows anything. One
+// adapter per system: POSIX descriptors (with the kernel's own copy), and a portable one over
+// the standard library for the others.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace fwpak::platform::files {
+
+// The most a file of one kind may hold, and how a message names that kind.
+struct SizeLimit {
+    uint64_t bytes;
+    const char* kind;  // "a program", "a machine description", ...
+};
+
+// A program file (template or flasher): far more than any of them, far less than memory.
+inline constexpr SizeLimit kProgramLimit{256u << 20, "a program"};
+inline constexpr SizeLimit kMachineDescriptionLimit{1u << 20, "a machine description"};
+inline constexpr SizeLimit kModelDatabaseLimit{1u << 20, "a model database"};
+// A firmware image file: its length is checked against the image area by the builder.
+inline constexpr SizeLimit kImageFileLimit{kProgramLimit.bytes, "an image file"};
+
+// "N bytes, more than a program may hold (M)".
+std::string TooLargeReason(uint64_t size, const SizeLimit& limit);
+
+class InputFile {
+  public:
+    InputFile();
+    ~InputFile();
+    InputFile(InputFile&&) noexcept;
+    InputFile& operator=(InputFile&&) noexcept;
+
+    // Opens a regular file of at most `limit.bytes`. Empty when open; otherwise why not: the
+    // system's reason, "not a regular file", or TooLargeReason. A pipe or a device is refused
+    // without waiting for it.
+    std::string Open(const std::filesystem::path& path, const SizeLimit& limit);
+    bool IsOpen() const;
+    uint64_t Size() const { return size_; }
+
+    // Reads into `into` from `offset`: the count read, fewer than asked only at the end of the
+    // file; nothing on a read error.
+    std::optional<std::size_t> ReadAt(uint64_t offset, std::span<uint8_t> into) const;
+
+    struct Native;
+
+  private:
+    friend class OutputFile;
+    std::unique_ptr<Native> native_;
+    uint64_t size_ = 0;
+};
+
+enum class Creation { Created, NameTaken, Failed };
+
+class OutputFile {
+  public:
+    OutputFile();
+    ~OutputFile();  // closes; a file not closed with Close() stays as far as it was written
+    OutputFile(OutputFile&&) noexcept;
+    OutputFile& operator=(OutputFile&&) noexcept;
+
+    // Creates `path` anew; NameTaken when anything of that name exists (a file, a link, a
+    // directory, a pipe), which is never opened, followed or replaced.
+    Creation CreateNew(const std::filesystem::path& path);
+    bool IsOpen() const;
+
+    bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
+    // Bytes [offset, offset + length) of `input` to the same place in this file: inside the
+    // system where it can (sharing the blocks, or copying between the files without them
+    // passing through this process), else through a small buffer.
+    bool CopyFrom(const InputFile& input, uint64_t offset, uint64_t length);
+    // The permissions the file is to have, as far as the file system keeps them.
+    void SetPermissions(std::filesystem::perms permissions);
+    // Completes the file; false when any write failed or it could not be completed.
+    bool Close();
+
+    struct Native;
+
+  private:
+    std::unique_ptr<Native> native_;
+    bool failed_ = false;
+};
+
+}  // namespace fwpak::platform::files

@@ -1,0 +1,128 @@
+// The file layer over the standard library alone, for systems without their own adapter
+// (Windows builds): the type and length are asked of the file system before the file is
+// opened, outputs are created only under a free name, and copies go through a small buffer.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/files/Files.h"
+
+namespace fwpak::platform::files {
+
+struct InputFile::Native {
+    mutable std::ifstream in;
+};
+
+struct OutputFile::Native {
+    std::filesystem::path path;
+    std::fstream out;
+};
+
+InputFile::InputFile() = default;
+InputFile::~InputFile() = default;
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+
+std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
+    native_.reset();
+    size_ = 0;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) return error.message();
+    if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return error.message();
+    if (size > limit.bytes) return TooLargeReason(size, limit);
+    auto native = std::make_unique<Native>();
+    errno = 0;
+    native->in.open(path, std::ios::binary);
+    if (!native->in) return std::strerror(errno != 0 ? errno : EACCES);
+    native_ = std::move(native);
+    size_ = size;
+    return {};
+}
+
+bool InputFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+std::optional<std::size_t> InputFile::ReadAt(uint64_t offset, std::span<uint8_t> into) const {
+    if (!native_) return std::nullopt;
+    if (offset >= size_ || into.empty()) return 0;
+    auto& in = native_->in;
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+    if (in.bad()) return std::nullopt;
+    return static_cast<std::size_t>(in.gcount());
+}
+
+OutputFile::OutputFile() = default;
+OutputFile::~OutputFile() = default;
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+
+Creation OutputFile::CreateNew(const std::filesystem::path& path) {
+    native_.reset();
+    failed_ = false;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        return Creation::NameTaken;
+    }
+    auto native = std::make_unique<Native>();
+    native->path = path;
+    native->out.open(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    if (!native->out.is_open()) return Creation::Failed;
+    native_ = std::move(native);
+    return Creation::Created;
+}
+
+bool OutputFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!native_ || failed_) return false;
+    auto& out = native_->out;
+    out.seekp(static_cast<std::streamoff>(offset));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) failed_ = true;
+    return !failed_;
+}
+
+bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t length) {
+    std::array<uint8_t, 64 * 1024> buffer;
+    for (uint64_t done = 0; done < length;) {
+        const auto piece =
+            static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
+        const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
+        if (!got || *got != piece || !WriteAt(offset + done, std::span(buffer).first(piece))) {
+            failed_ = true;
+            return false;
+        }
+        done += piece;
+    }
+    return true;
+}
+
+void OutputFile::SetPermissions(std::filesystem::perms permissions) {
+    if (!native_) return;
+    std::error_code error;
+    std::filesystem::permissions(native_->path, permissions, std::filesystem::perm_options::replace,
+                                 error);
+}
+
+bool OutputFile::Close() {
+    if (!native_) return false;
+    native_->out.close();
+    const bool closed = !native_->out.fail();
+    native_.reset();
+    return closed && !failed_;
+}
+
+}  // namespace fwpak::platform::files

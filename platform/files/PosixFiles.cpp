@@ -1,0 +1,222 @@
+// The file layer on Linux: descriptors opened without following the caller into a pipe or a
+// device (O_NONBLOCK until fstat has shown a regular file), outputs created with O_EXCL, and
+// copies made by the kernel: a clone of the blocks (FICLONERANGE) where the file system shares
+// them, copy_file_range otherwise, a read/write loop where neither is possible.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/Files.h"
+
+namespace fwpak::platform::files {
+
+namespace {
+
+// Blocks shared by a clone must start on a block of the file system.
+constexpr uint64_t kCloneAlignment = 4096;
+
+void CloseDescriptor(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+bool Retry(ssize_t result) {
+    return result < 0 && errno == EINTR;
+}
+
+}  // namespace
+
+struct InputFile::Native {
+    int fd = -1;
+    ~Native() { CloseDescriptor(fd); }
+};
+
+struct OutputFile::Native {
+    int fd = -1;
+    bool cloneTried = false;
+    bool cloneWorks = false;
+    bool copyRangeWorks = true;
+    ~Native() { CloseDescriptor(fd); }
+};
+
+InputFile::InputFile() = default;
+InputFile::~InputFile() = default;
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+
+std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
+    native_.reset();
+    size_ = 0;
+    auto native = std::make_unique<Native>();
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    native->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (native->fd < 0) return std::strerror(errno);
+    struct stat status {};
+    if (::fstat(native->fd, &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) {
+        return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    }
+    const auto size = static_cast<uint64_t>(status.st_size);
+    if (size > limit.bytes) return TooLargeReason(size, limit);
+    const int flags = ::fcntl(native->fd, F_GETFL);
+    if (flags >= 0) ::fcntl(native->fd, F_SETFL, flags & ~O_NONBLOCK);
+    native_ = std::move(native);
+    size_ = size;
+    return {};
+}
+
+bool InputFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+std::optional<std::size_t> InputFile::ReadAt(uint64_t offset, std::span<uint8_t> into) const {
+    if (!native_) return std::nullopt;
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::pread(native_->fd, into.data() + done, into.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (Retry(got)) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+OutputFile::OutputFile() = default;
+OutputFile::~OutputFile() = default;
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+
+Creation OutputFile::CreateNew(const std::filesystem::path& path) {
+    native_.reset();
+    failed_ = false;
+    auto native = std::make_unique<Native>();
+    // O_EXCL: an existing name, a symbolic link included, is never opened.
+    native->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (native->fd < 0) return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
+    native_ = std::move(native);
+    return Creation::Created;
+}
+
+bool OutputFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!native_ || failed_) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(native_->fd, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + done));
+        if (Retry(put)) continue;
+        if (put <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+namespace {
+
+// Shares the blocks of [offset, offset + length) where the file system can. Only whole blocks
+// are shared, except the last piece when it reaches the end of the input.
+bool CloneRange(int from, int to, uint64_t offset, uint64_t length, uint64_t inputSize) {
+    const bool aligned = offset % kCloneAlignment == 0 &&
+                         (length % kCloneAlignment == 0 || offset + length == inputSize);
+    if (!aligned) return false;
+    file_clone_range range{};
+    range.src_fd = from;
+    range.src_offset = offset;
+    range.src_length = length;
+    range.dest_offset = offset;
+    return ::ioctl(to, FICLONERANGE, &range) == 0;
+}
+
+// copy_file_range: the kernel copies without the bytes passing through this process. False
+// when it cannot be used between these files at all (nothing copied then).
+enum class RangeCopy { Done, Unsupported, Failed };
+RangeCopy CopyRange(int from, int to, uint64_t offset, uint64_t length) {
+    uint64_t done = 0;
+    while (done < length) {
+        auto in = static_cast<loff_t>(offset + done);
+        auto out = in;
+        const ssize_t copied =
+            ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length - done), 0);
+        if (Retry(copied)) continue;
+        if (copied < 0) {
+            const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                                     errno == EOPNOTSUPP || errno == EBADF;
+            return done == 0 && unsupported ? RangeCopy::Unsupported : RangeCopy::Failed;
+        }
+        if (copied == 0) return RangeCopy::Failed;  // the input ended early
+        done += static_cast<uint64_t>(copied);
+    }
+    return RangeCopy::Done;
+}
+
+}  // namespace
+
+bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t length) {
+    if (!native_ || failed_ || !input.native_) return false;
+    if (length == 0) return true;
+    const int from = input.native_->fd;
+    const int to = native_->fd;
+
+    if (!native_->cloneTried || native_->cloneWorks) {
+        const bool cloned = CloneRange(from, to, offset, length, input.Size());
+        // Tried once on aligned pieces: a file system without shared blocks says so at once.
+        if (offset % kCloneAlignment == 0) {
+            native_->cloneTried = true;
+            native_->cloneWorks = cloned;
+        }
+        if (cloned) return true;
+    }
+    if (native_->copyRangeWorks) {
+        switch (CopyRange(from, to, offset, length)) {
+            case RangeCopy::Done:
+                return true;
+            case RangeCopy::Failed:
+                failed_ = true;
+                return false;
+            case RangeCopy::Unsupported:
+                native_->copyRangeWorks = false;
+                break;
+        }
+    }
+    std::array<uint8_t, 64 * 1024> buffer;
+    for (uint64_t done = 0; done < length;) {
+        const auto piece =
+            static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
+        const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
+        if (!got || *got != piece || !WriteAt(offset + done, std::span(buffer).first(piece))) {
+            failed_ = true;
+            return false;
+        }
+        done += piece;
+    }
+    return true;
+}
+
+void OutputFile::SetPermissions(std::filesystem::perms permissions) {
+    if (native_) ::fchmod(native_->fd, static_cast<mode_t>(permissions));
+}
+
+bool OutputFile::Close() {
+    if (!native_) return false;
+    const int fd = native_->fd;
+    native_->fd = -1;
+    native_.reset();
+    const bool closed = ::close(fd) == 0;
+    return closed && !failed_;
+}
+
+}  // namespace fwpak::platform::files
