@@ -6,13 +6,11 @@
 #include <optional>
 #include <span>
 
+#include "package/FlashMethod.h"
+
 namespace fwpak::app {
 
-enum class FlashMethod : uint8_t {
-    Plain,     // no profile: download, read-back, burn
-    Profile,   // ProfileMethod
-    Critical,  // CriticalMethod
-};
+using package::FlashMethod;
 
 struct ImageClass {
     // Offset of the marker that decided; none when the image holds none of the four.

@@ -97,14 +97,10 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
 
     context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"
                 << std::flush;
-    app::flasherfile::FlasherBuildRequest request;
-    request.templatePath = templatePath;
-    request.keyWord = context.keyWord;
-    request.model = app::flasherfile::NormalisedForPackage(model);
-    request.imagePath = options.image;
-    request.outputDirectory = outDir;
-    const app::flasherfile::FlasherBuildOutcome outcome =
-        app::flasherfile::BuildFlasherFile(request, nullptr);
+    const app::flasherfile::FlasherBuildOutcome outcome = app::flasherfile::BuildFlasherFile(
+        app::flasherfile::MakeBuildRequest(templatePath, context.keyWord, model, options.image,
+                                           outDir),
+        nullptr);
     if (!outcome.complete) {
         context.out << text::TerminalSafe(outcome.message) << "\n";
         return kExitFailed;

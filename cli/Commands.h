@@ -18,6 +18,8 @@ struct CliContext {
     std::ostream& out;
     std::ostream& err;
     std::istream& in;
+    // Whether the standard streams are terminals: asked of the platform (Platform::IsTerminal)
+    // once, where the program fills this context; the commands read these, not the platform.
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
     platform::Platform& platform;
@@ -77,7 +79,10 @@ struct FlashOptions {
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);
 
-int RunDemo(const CliContext& context);
+struct DemoOptions {
+    std::string keepDirectory;  // empty: a scratch directory, removed at the end
+};
+int RunDemo(const CliContext& context, const DemoOptions& options);
 
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);

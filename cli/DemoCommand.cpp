@@ -1,9 +1,11 @@
 // fwpak-cli demo: the main job on sample data. Writes the sample database and images to a
-// scratch directory, builds a flasher from the template program with the builder, and flashes
-// a drive of the demonstration machine with it through the whole sequence, every phase shown.
-// Done when the drive's flash memory holds the image.
+// scratch directory (or to a directory the user keeps, --keep), builds a flasher from the
+// template program with the builder, and flashes a drive of the demonstration machine with it
+// through the whole sequence, every phase shown. Done when the drive's flash memory holds the
+// image.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -18,6 +20,7 @@
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/FlashMethod.h"
 #include "package/PackageFile.h"
 #include "sampledata/SampleData.h"
 
@@ -44,13 +47,13 @@ fs::path TemplateProgram(const CliContext& context) {
     return fs::is_regular_file(beside, error) ? beside : self;
 }
 
-const char* MethodOf(sampledata::SampleMethod method) {
+const char* MethodOf(package::FlashMethod method) {
     switch (method) {
-        case sampledata::SampleMethod::Critical:
+        case package::FlashMethod::Critical:
             return "critical-state profile";
-        case sampledata::SampleMethod::Profile:
+        case package::FlashMethod::Profile:
             return "profile";
-        case sampledata::SampleMethod::Plain:
+        case package::FlashMethod::Plain:
             break;
     }
     return "plain download";
@@ -66,24 +69,38 @@ std::size_t DriveIndexOf(const drive::sim::SimMachine& machine, const std::strin
 
 }  // namespace
 
-int RunDemo(const CliContext& context) {
+int RunDemo(const CliContext& context, const DemoOptions& options) {
     context.out << "Fwpak demonstration: a flasher is built from sample data and flashed into a\n"
                    "simulated drive. No real drive is touched.\n";
 
     Phase(context, 1, "Sample data");
-    const ScratchDirectory scratch("fwpak-demo-");
-    if (!scratch.Ok()) {
-        ReportError(context, "cannot make a scratch directory");
-        return kExitFailed;
+    const bool keep = !options.keepDirectory.empty();
+    std::optional<ScratchDirectory> scratch;
+    fs::path directory;
+    if (keep) {
+        directory = options.keepDirectory;
+        std::error_code made;
+        fs::create_directories(directory, made);
+        if (made || !fs::is_directory(directory, made)) {
+            ReportError(context, directory.string() + ": cannot make the directory");
+            return kExitBadInput;
+        }
+    } else {
+        scratch.emplace("fwpak-demo-");
+        if (!scratch->Ok()) {
+            ReportError(context, "cannot make a scratch directory");
+            return kExitFailed;
+        }
+        directory = scratch->Path();
     }
-    const fs::path directory = scratch.Path();
     std::string error;
     if (!sampledata::WriteSampleData(directory, error)) {
         ReportError(context, error);
         return kExitFailed;
     }
-    context.out << "Written to " << directory.string() << ":\n    "
-                << sampledata::kSampleDatabaseName << "  (the model database)\n";
+    context.out << "Written to " << directory.string()
+                << (keep ? "" : " (a scratch directory, removed at the end; --keep DIR keeps it)")
+                << ":\n    " << sampledata::kSampleDatabaseName << "  (the model database)\n";
     for (const auto& image : sampledata::SampleImages()) {
         context.out << "    " << image.fileName << "   (synthetic image for model " << image.model
                     << ", " << MethodOf(image.method) << ")\n";
@@ -108,12 +125,8 @@ int RunDemo(const CliContext& context) {
     const fs::path templatePath = TemplateProgram(context);
     context.out << "Template: " << templatePath.string() << "\n";
     context.out << "Building " << kDemoImage << "  Please wait... \n" << std::flush;
-    app::flasherfile::FlasherBuildRequest request;
-    request.templatePath = templatePath;
-    request.keyWord = context.keyWord;
-    request.model = app::flasherfile::NormalisedForPackage(model);
-    request.imagePath = directory / kDemoImage;
-    request.outputDirectory = directory;
+    const app::flasherfile::FlasherBuildRequest request = app::flasherfile::MakeBuildRequest(
+        templatePath, context.keyWord, model, directory / kDemoImage, directory);
     const app::flasherfile::FlasherBuildOutcome built =
         app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!built.complete) {
@@ -168,6 +181,12 @@ int RunDemo(const CliContext& context) {
     context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
                 << ": its flash memory holds " << kDemoImage << " byte for byte (" << image.size()
                 << " bytes); it now reports firmware " << drive.CurrentRevision() << ".\n";
+    if (keep) {
+        context.out << "\nKept in " << directory.string() << ": the sample data and the flasher "
+                    << built.outputPath.filename().string() << ".\n";
+    } else {
+        context.out << "\nThe scratch directory " << directory.string() << " is removed now.\n";
+    }
     return kExitDone;
 }
 

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         "fwpak-cli: lists optical drives, inspects flashers and images, reads model databases, "
         "builds flashers and flashes drives"};
     app.require_subcommand(1);
+    app.set_version_flag("-V,--version", "fwpak-cli " FWPAK_VERSION);
 
     DrivesOptions drives;
     auto* drivesCommand = app.add_subcommand("drives", "List the optical drives found");
@@ -94,8 +95,14 @@ int main(int argc, char** argv) {
     flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
         ->type_name("FILE");
 
+    DemoOptions demo;
     auto* demoCommand = app.add_subcommand(
         "demo", "Build a flasher from sample data and flash a simulated drive with it");
+    demoCommand
+        ->add_option("--keep", demo.keepDirectory,
+                     "Write the sample data and the flasher here and keep them (default: a "
+                     "scratch directory, removed at the end)")
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);
@@ -124,6 +131,6 @@ int main(int argc, char** argv) {
     if (*modelsCommand) return RunModels(context, models);
     if (*buildCommand) return RunBuild(context, build);
     if (*flashCommand) return RunFlash(context, flash);
-    if (*demoCommand) return RunDemo(context);
+    if (*demoCommand) return RunDemo(context, demo);
     return kExitBadInput;
 }

@@ -27,11 +27,13 @@ elseif(WIN32)
   target_link_libraries(fwpak_native_transport INTERFACE fwpak_drive_windows)
   # The Windows platform services (platform/windows/).
   target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_windows)
-  # Hook for the Windows window: ui/win32/ with its program wiring in programs/; link it here
-  # and set FWPAK_WINDOW_SUBSYSTEM to WIN32 (GUI programs, no console window). Until then the
-  # window programs run on the terminal, as console programs.
-  set(FWPAK_WINDOW_SUBSYSTEM "")
-  target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_terminal)
+  # The Win32 window programs: the program wiring in programs/ over the front-end in ui/win32/.
+  set(FWPAK_WINDOW_SUBSYSTEM WIN32)
+  add_subdirectory(ui/win32)
+  add_library(fwpak_window_win32 STATIC ${CMAKE_SOURCE_DIR}/programs/win32/Win32Window.cpp)
+  target_link_libraries(fwpak_window_win32 PUBLIC fwpak_ui_win32 fwpak_app fwpak_region
+                                           PRIVATE fwpak_warnings)
+  target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_win32)
 else()
   message(FATAL_ERROR "Fwpak builds for Linux or Windows, not ${CMAKE_SYSTEM_NAME}")
 endif()

@@ -87,9 +87,9 @@ bool CDDrive::Open() {
 int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t direction,
                              uint32_t length) {
     uint8_t* buffer =
-        channel_.UseInquiryBuffer ? channel_.InquiryBuffer.data() : channel_.dataBuffer;
+        channel_.UseInquiryBuffer ? channel_.InquiryBuffer.data() : channel_.DataBuffer;
     const uint32_t capacity =
-        channel_.UseInquiryBuffer ? ChannelState::kInquiryBufferSize : channel_.dataBufferLength;
+        channel_.UseInquiryBuffer ? ChannelState::kInquiryBufferSize : channel_.DataBufferLength;
 
     CommandOutcome outcome;
     if (!Handle) {
@@ -187,11 +187,11 @@ std::string CDDrive::Revision() const {
 
 void CDDrive::SetDataBuffer(uint8_t* address, uint32_t length) {
     if (address == nullptr) {
-        channel_.dataBuffer = channel_.DefaultBuffer.data();
-        channel_.dataBufferLength = ChannelState::kDefaultBufferSize;
+        channel_.DataBuffer = channel_.DefaultBuffer.data();
+        channel_.DataBufferLength = ChannelState::kDefaultBufferSize;
     } else {
-        channel_.dataBuffer = address;
-        channel_.dataBufferLength = length;
+        channel_.DataBuffer = address;
+        channel_.DataBufferLength = length;
     }
 }
 

@@ -50,8 +50,8 @@ class CDDrive {
     void SetTimeout(uint16_t seconds) { channel_.Timeout = seconds; }
     uint16_t Timeout() const { return channel_.Timeout; }
     void SetDataBuffer(uint8_t* address, uint32_t length);
-    uint8_t* DataBuffer() const { return channel_.dataBuffer; }
-    uint32_t DataBufferLength() const { return channel_.dataBufferLength; }
+    uint8_t* DataBuffer() const { return channel_.DataBuffer; }
+    uint32_t DataBufferLength() const { return channel_.DataBufferLength; }
 
     const std::string& DevicePath() const { return devicePath_; }
     char Letter() const { return Letter_; }
@@ -67,6 +67,8 @@ class CDDrive {
   private:
     void SetUpTransport();
 
+    // The device's fields carry the names the drive's contract gives them; one that shares its
+    // name with its accessor ends in '_'. The class's own fields are camelCase_.
     ChannelState& channel_;
     char Letter_ = ' ';
     uint8_t HaId_ = 0;

@@ -30,6 +30,8 @@ class CDDrives {
     ChannelState& Channel() { return channel_; }
 
   private:
+    // Named as in CDDrive: the contract's names, with '_' where an accessor has the name; the
+    // class's own fields camelCase_.
     ChannelState channel_;  // outlives the devices
     uint8_t Count_ = 0;
     int32_t Index_ = 0;

@@ -26,6 +26,9 @@ inline constexpr uint8_t kOpenEntryMissing = 0x61;
 inline constexpr uint8_t kOpenLibraryMissing = 0x62;
 inline constexpr uint8_t kOpenDeviceFailed = 0x63;
 
+// The class-wide state under the names the drive's contract gives it (the registered data
+// buffer under the names of its accessors). The project's own fields, the services it runs on,
+// are camelCase like those of every other struct.
 struct ChannelState {
     ChannelState(Transport& t, DriveMessages& m) : transport(t), messages(m) {}
     ChannelState(const ChannelState&) = delete;
@@ -46,8 +49,8 @@ struct ChannelState {
 
     std::array<uint8_t, kInquiryBufferSize> InquiryBuffer{};
     std::array<uint8_t, kDefaultBufferSize> DefaultBuffer{};
-    uint8_t* dataBuffer = DefaultBuffer.data();
-    uint32_t dataBufferLength = kDefaultBufferSize;
+    uint8_t* DataBuffer = DefaultBuffer.data();
+    uint32_t DataBufferLength = kDefaultBufferSize;
 
     std::string MessageText;
 };

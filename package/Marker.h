@@ -4,6 +4,12 @@
 #include <span>
 #include <string_view>
 
+// The template marker, the one place the program spells it: a string literal, so that the
+// marker constant and a template build's image area are both initialised from it and no
+// compile-time constant (which the debug information would record) repeats the marker
+// constant's text in the executable file.
+#define FWPAK_TEMPLATE_MARKER "PRUX"
+
 namespace fwpak::package {
 
 // "VELMORAQPRUX" with its NUL, kept in data outside the package region.

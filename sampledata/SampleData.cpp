@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "drive/sim/ImageRevision.h"
+
 namespace fwpak::sampledata {
 
 namespace {
@@ -34,9 +36,9 @@ bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t 
 
 const std::vector<SampleImage>& SampleImages() {
     static const std::vector<SampleImage> images = {
-        {"A1B3.BIN", SampleMethod::Critical, 0},
-        {"A1C5.BIN", SampleMethod::Profile, 0},
-        {"B5A2.BIN", SampleMethod::Plain, 1},
+        {"A1B3.BIN", package::FlashMethod::Critical, 0},
+        {"A1C5.BIN", package::FlashMethod::Profile, 0},
+        {"B5A2.BIN", package::FlashMethod::Plain, 1},
     };
     return images;
 }
@@ -59,24 +61,24 @@ std::string_view SampleDatabaseText() {
            "Note=FLASH-ALL\n";
 }
 
-std::vector<uint8_t> MakeSampleImage(std::string_view revision, SampleMethod method) {
+std::vector<uint8_t> MakeSampleImage(std::string_view revision, package::FlashMethod method) {
     std::vector<uint8_t> image(kSampleImageSize);
     // A counting pattern that changes every 256 bytes, so no two blocks look alike.
     for (std::size_t i = 0; i < image.size(); ++i) {
         image[i] = static_cast<uint8_t>((i & 0xFF) ^ ((i >> 8) & 0xFF) ^ 0x5A);
     }
-    std::fill_n(image.begin(), kRevisionOffset, uint8_t{0});
+    std::fill_n(image.begin(), drive::sim::kImageRevisionOffset, uint8_t{0});
     Put(image, 0, kSampleBanner);
-    Put(image, kRevisionOffset, revision.substr(0, 4));
+    Put(image, drive::sim::kImageRevisionOffset, revision.substr(0, 4));
     for (const auto offset : kMarkerOffsets) {
         image[offset] = 0;
         image[offset + 1] = 0;
     }
-    if (method == SampleMethod::Profile) {
+    if (method == package::FlashMethod::Profile) {
         image[kProfileMarkerOffset] = 0x05;
         image[kProfileMarkerOffset + 1] = 0x80;
         Put(image, kProfileModelOffset, "COMBO");
-    } else if (method == SampleMethod::Critical) {
+    } else if (method == package::FlashMethod::Critical) {
         image[kCriticalMarkerOffset] = 0x05;
         image[kCriticalMarkerOffset + 1] = 0x80;
     }

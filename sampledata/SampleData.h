@@ -1,7 +1,8 @@
 // The sample data of the demo and the tests: the example model database (two models) and one
 // synthetic image per flashing method, each 524,288 bytes. The images are plainly not firmware:
 // a readable banner at the start, a counting pattern elsewhere, the revision they install
-// (their name's first four characters) at offset 0x40 and the bytes that choose the method.
+// (their name's first four characters) where the simulated drive reads it
+// (drive/sim/ImageRevision.h) and the bytes that choose the method.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "package/FlashMethod.h"
+
 namespace fwpak::sampledata {
 
 inline constexpr std::size_t kSampleImageSize = 524288;
-inline constexpr std::size_t kRevisionOffset = 0x40;  // where the simulated drive reads it
 inline constexpr const char* kSampleBanner = "FWPAK SYNTHETIC TEST IMAGE - NOT FIRMWARE";
 inline constexpr const char* kSampleDatabaseName = "Fwpak.INI";
 
-enum class SampleMethod { Plain, Profile, Critical };
-
 struct SampleImage {
     const char* fileName;  // its first four characters are the revision it installs
-    SampleMethod method;
+    package::FlashMethod method;
     int model;  // the database model whose mask lists it
 };
 
@@ -32,7 +32,7 @@ const std::vector<SampleImage>& SampleImages();
 // The example database: CDW-4816 (A1*.BIN) and CDW-5224 (B5*.BIN, any revision, FLASH-ALL).
 std::string_view SampleDatabaseText();
 
-std::vector<uint8_t> MakeSampleImage(std::string_view revision, SampleMethod method);
+std::vector<uint8_t> MakeSampleImage(std::string_view revision, package::FlashMethod method);
 
 // Writes the database as Fwpak.INI and the images into `directory` (made when missing). False
 // with `error` set when a file cannot be written.

@@ -1,31 +1,52 @@
 #!/usr/bin/env bash
 # One entry for a fresh Debian 12 machine: installs what is missing, builds, then runs the
-# demonstration (demo), every test (test), or makes the Windows programs (windows). Run as root
-# or as a user with sudo.
+# demonstration (demo), every test (test), builds the Debian package (package) or makes the
+# Windows programs (windows). Run as root or as a user with sudo.
 #
 #   bash scripts/quickstart.sh demo
 #   bash scripts/quickstart.sh test
+#   bash scripts/quickstart.sh package
 #   bash scripts/quickstart.sh windows   # the programs in build/windows-dist/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Debian packages the build, the programs and the tests need.
-PACKAGES=(
-  build-essential clang-14 cmake ninja-build pkg-config clang-format
-  libgtest-dev libgmock-dev
+# Debian packages the programs' build needs: all the demonstration installs.
+DEMO_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev libgl-dev xvfb xauth
-  qemu-system-x86 busybox-static cpio
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xvfb xauth xdotool
+  qt6-base-dev libgl-dev
 )
+# ... and the Debian package's build (dpkg-shlibdeps, and file for CPack).
+PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)
+# Everything the tests need besides.
+PACKAGES=(
+  "${PACKAGE_PACKAGES[@]}"
+  clang-14 clang-format
+  libgtest-dev libgmock-dev
+  xvfb xauth
+  qemu-system-x86 busybox-static cpio
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
+  lintian desktop-file-utils man-db ccache
+)
+
+# The stages compile mostly the same sources with several compilers and settings: a compiler
+# cache, when installed, keeps repeated and later runs short. Paths are hashed relative to the
+# checkout, so any clone of the repository shares the cache.
+use_compiler_cache() {
+  if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+  fi
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_missing PACKAGE...: installs those not installed yet.
 install_missing() {
   local missing=()
-  for package in "${PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -54,12 +75,21 @@ timed() {
 
 case "${1:-}" in
   demo)
-    install_missing
-    build default
+    # Only what the demonstration runs: fwpak-cli and the template Fwpak beside it, no tests
+    # (the default preset turns them on again).
+    install_missing "${DEMO_PACKAGES[@]}"
+    cmake --preset default -DFWPAK_BUILD_TESTS=OFF >/dev/null
+    cmake --build --preset default --target fwpak-cli Fwpak
     ./build/default/cli/fwpak-cli demo
     ;;
+  package)
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    build package
+    cpack --preset package
+    ;;
   test)
-    install_missing
+    install_missing "${PACKAGES[@]}"
+    use_compiler_cache
     # GCC, warnings as errors.
     timed "default build" build default
     timed "default tests" ctest --preset default
@@ -76,14 +106,18 @@ case "${1:-}" in
     # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the
     # 32-bit programs users get, their imports and PE checks (each stage timed there).
     timed "windows" bash scripts/windows.sh ci
+    # The Win32 window under Wine and Xvfb: its tests, and the template build and flash by clicks.
+    timed "windows window" bash tests/win32/run-window-tests.sh build/windows-x64
+    # The Debian package: built, inspected, unpacked into a throw-away root and run there.
+    timed "package check" bash scripts/package-check.sh
     printf '%s\n' "${TIMES[@]}"
     ;;
   windows)
-    install_missing
+    install_missing "${DEMO_PACKAGES[@]}" g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
     bash scripts/windows.sh dist
     ;;
   *)
-    echo "usage: $0 demo|test|windows" >&2
+    echo "usage: $0 demo|test|package|windows" >&2
     exit 2
     ;;
 esac

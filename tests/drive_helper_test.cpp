@@ -158,6 +158,26 @@ TEST(DriveHelper, WithoutTheRightsTheHelpersAnswerDecidesAndADeclinedHelperExten
     EXPECT_TRUE(declined.Drive().Log().empty());
 }
 
+// Over a transport that has no rights hint of its own, a declined helper's line stands alone
+// under the refusal; the window never shows an empty line for the missing hint.
+TEST(DriveHelper, ADeclinedHelperOverATransportWithoutAHintAddsOnlyItsOwnLine) {
+    FlashSetup noRights = SetupFor(FlashMethod::Plain);
+    noRights.mayWrite = false;
+    noRights.rightsHint.clear();
+    noRights.through = [](Transport& machine) {
+        return std::make_unique<HelperDeclinedTransport>(machine);
+    };
+    FlashFixture declined(noRights);
+    declined.Click();
+    EXPECT_EQ(declined.Messages(),
+              std::vector<std::string>{"Flashing a drive needs administrator rights.\n"
+                                       "Or start this program again and authenticate as an "
+                                       "administrator when the system asks."});
+    EXPECT_EQ(declined.backend.shown.size(), 1u);
+    EXPECT_TRUE(declined.Drive().Log().empty());
+    EXPECT_FALSE(declined.Drive().Burned());
+}
+
 // A program's end of the helper's stream held in memory: what the program sent, and what the
 // helper wrote back, frame by frame. Writes fail once `writesLeft` runs out (the program died).
 class ScriptedProgram : public Channel {

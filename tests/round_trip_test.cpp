@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/ImageClassification.h"
 #include "app/flasherfile/FlasherWriter.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
@@ -19,11 +20,9 @@
 namespace fwpak::app {
 namespace {
 
-using sampledata::SampleMethod;
-
 struct RoundTrip {
     const char* image;
-    SampleMethod method;
+    FlashMethod method;
     int model;
     int driveEntry;        // the entry of the drive list to flash
     std::size_t simDrive;  // that drive in the demonstration machine
@@ -76,8 +75,8 @@ TEST_P(RoundTripTest, TheWrittenFlasherStartsInFlasherMode) {
     EXPECT_NE(form.CurDrive, nullptr);
     // The image read in place chose the method it was made for.
     EXPECT_EQ(form.ImageSize, sampledata::kSampleImageSize);
-    EXPECT_EQ(form.CriticalMethod, trip.method == SampleMethod::Critical ? 1 : 0);
-    EXPECT_EQ(form.ProfileMethod, trip.method == SampleMethod::Profile ? 1 : 0);
+    EXPECT_EQ(form.CriticalMethod, trip.method == FlashMethod::Critical ? 1 : 0);
+    EXPECT_EQ(form.ProfileMethod, trip.method == FlashMethod::Profile ? 1 : 0);
 }
 
 TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
@@ -101,8 +100,8 @@ TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
     const bool switched = std::any_of(
         drive.Log().begin(), drive.Log().end(),
         [&](const auto& sent) { return sent.cdb == entryCritical && sent.length == 0; });
-    EXPECT_EQ(switched, trip.method == SampleMethod::Critical);
-    EXPECT_EQ(drive.Profile().empty(), trip.method == SampleMethod::Plain);
+    EXPECT_EQ(switched, trip.method == FlashMethod::Critical);
+    EXPECT_EQ(drive.Profile().empty(), trip.method == FlashMethod::Plain);
     EXPECT_EQ(drive.CurrentRevision(), Revision());
     EXPECT_EQ(run.backend.statusCaptions.back(), "Flash Completed.");
     EXPECT_NE(form.ComboBox.Items()[static_cast<std::size_t>(trip.driveEntry)].find(Revision()),
@@ -112,11 +111,11 @@ TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
 // Drives of the demonstration machine: 0 and 1 are CDW-4816 (critical-state and profile chips),
 // 2 is a CDW-5224.
 INSTANTIATE_TEST_SUITE_P(SampleImages, RoundTripTest,
-                         ::testing::Values(RoundTrip{"B5A2.BIN", SampleMethod::Plain, 1, 0, 2,
+                         ::testing::Values(RoundTrip{"B5A2.BIN", FlashMethod::Plain, 1, 0, 2,
                                                      "NORDA Flash Utility V1.049 CDW-5224"},
-                                           RoundTrip{"A1B3.BIN", SampleMethod::Critical, 0, 0, 0,
+                                           RoundTrip{"A1B3.BIN", FlashMethod::Critical, 0, 0, 0,
                                                      "NORDA Flash Utility V1.049 CDW-4816"},
-                                           RoundTrip{"A1C5.BIN", SampleMethod::Profile, 0, 1, 1,
+                                           RoundTrip{"A1C5.BIN", FlashMethod::Profile, 0, 1, 1,
                                                      "NORDA Flash Utility V1.049 CDW-4816"}),
                          [](const auto& info) {
                              return std::string(info.param.image).substr(0, 4);

@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "app/ImageClassification.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "drive/sim/ImageRevision.h"
 #include "platform/test/FakePlatform.h"
 #include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
@@ -35,8 +37,8 @@ TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
         ASSERT_EQ(image.size(), kSampleImageSize);
         EXPECT_EQ(image, MakeSampleImage(std::string(sample.fileName).substr(0, 4), sample.method));
         EXPECT_EQ(std::string(image.begin(), image.begin() + 41), kSampleBanner);
-        EXPECT_EQ(std::string(image.begin() + kRevisionOffset, image.begin() + kRevisionOffset + 4),
-                  std::string(sample.fileName).substr(0, 4));
+        const auto revision = image.begin() + drive::sim::kImageRevisionOffset;
+        EXPECT_EQ(std::string(revision, revision + 4), std::string(sample.fileName).substr(0, 4));
         EXPECT_TRUE(ui::MatchesMask(
             sample.fileName, database.models[static_cast<std::size_t>(sample.model)].binMask));
 
@@ -46,9 +48,11 @@ TEST(SampleData, TheBuildWroteTheDatabaseAndOneImagePerMethod) {
         const bool profile =
             MarkerAt(image, 0x14000) &&
             std::string(image.begin() + 0x14010, image.begin() + 0x14015) == "COMBO";
-        EXPECT_EQ(profile, sample.method == SampleMethod::Profile);
-        EXPECT_EQ(MarkerAt(image, 0x1100), sample.method == SampleMethod::Critical);
-        EXPECT_EQ(MarkerAt(image, 0x14000), sample.method == SampleMethod::Profile);
+        EXPECT_EQ(profile, sample.method == package::FlashMethod::Profile);
+        EXPECT_EQ(MarkerAt(image, 0x1100), sample.method == package::FlashMethod::Critical);
+        EXPECT_EQ(MarkerAt(image, 0x14000), sample.method == package::FlashMethod::Profile);
+        // ... and the program reads from it the method the sample data made it for.
+        EXPECT_EQ(app::ClassifyImage(image).method, sample.method);
         ++methods[static_cast<int>(sample.method)];
     }
     EXPECT_EQ(methods[0], 1);

@@ -43,6 +43,13 @@ std::string FlasherOutputName(std::string_view imageFileName) {
     return text::RightAligned(imageFileName, 4) + ".EXE";
 }
 
+FlasherBuildRequest MakeBuildRequest(const std::filesystem::path& templatePath,
+                                     std::span<const uint8_t> keyWord, const ModelEntry& model,
+                                     const std::filesystem::path& imagePath,
+                                     const std::filesystem::path& outputDirectory) {
+    return {templatePath, keyWord, NormalisedForPackage(model), imagePath, outputDirectory};
+}
+
 FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                                      FlasherBuildProgress* progress) {
     const std::string imageName = request.imagePath.filename().string();

@@ -44,6 +44,13 @@ struct FlasherBuildOutcome {
 // "%4.4s.EXE" of the image file's name.
 std::string FlasherOutputName(std::string_view imageFileName);
 
+// The request for the flasher of `model` as the model database gives it (normalised here for
+// the package), built from `imagePath` into `outputDirectory`.
+FlasherBuildRequest MakeBuildRequest(const std::filesystem::path& templatePath,
+                                     std::span<const uint8_t> keyWord, const ModelEntry& model,
+                                     const std::filesystem::path& imagePath,
+                                     const std::filesystem::path& outputDirectory);
+
 // Builds the flasher. Every failure leaves the output directory as it was.
 FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                                      FlasherBuildProgress* progress);

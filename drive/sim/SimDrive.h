@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drive/Transport.h"
+#include "drive/sim/ImageRevision.h"
 
 namespace fwpak::drive::sim {
 
@@ -36,9 +37,6 @@ struct SimDriveConfig {
     // When nonzero, opening the drive fails with this platform error code.
     uint32_t openError = 0;
 };
-
-// Where the sample images keep the revision they install.
-inline constexpr uint32_t kImageRevisionOffset = 0x40;
 
 struct LoggedCommand {
     std::array<uint8_t, 12> cdb{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "package/EmbeddedRegion.h"
+#include "package/Marker.h"
 #include "package/PackageLayout.h"
 #include "package_keyword.h"
 
@@ -20,7 +21,8 @@ static_assert(sizeof(RegionStorage) == kRegionSize, "the region has no padding")
 // A template build: the image area begins with the template marker. External linkage keeps
 // the optimiser from treating the never-written object as constant.
 extern RegionStorage gPackageRegion;
-__attribute__((used)) RegionStorage gPackageRegion = {FWPAK_KEYWORD_TEXT, {}, {'P', 'R', 'U', 'X'}};
+__attribute__((used))
+RegionStorage gPackageRegion = {FWPAK_KEYWORD_TEXT, {}, FWPAK_TEMPLATE_MARKER};
 
 std::span<const uint8_t> EmbeddedRegion() {
     return {reinterpret_cast<const uint8_t*>(&gPackageRegion), sizeof gPackageRegion};

@@ -599,11 +599,48 @@ TEST_F(CliProcess, DemoFlashesTheSimulatedDriveWithTheNewFirmware) {
           "firmware A1B3.\n"}) {
         EXPECT_TRUE(Contains(run.out, part)) << part;
     }
-    // The scratch directory is gone.
+    // The scratch directory is announced as one, and is gone.
     const auto written = run.out.find("Written to ");
     ASSERT_NE(written, std::string::npos);
-    const auto end = run.out.find(":\n", written);
-    EXPECT_FALSE(std::filesystem::exists(run.out.substr(written + 11, end - written - 11)));
+    const auto end =
+        run.out.find(" (a scratch directory, removed at the end; --keep DIR keeps it):\n", written);
+    ASSERT_NE(end, std::string::npos);
+    const std::string scratch = run.out.substr(written + 11, end - written - 11);
+    EXPECT_TRUE(Contains(run.out, "\nThe scratch directory " + scratch + " is removed now.\n"));
+    EXPECT_FALSE(std::filesystem::exists(scratch));
+}
+
+TEST_F(CliProcess, DemoKeepsTheSampleDataAndTheFlasherWhereAsked) {
+    // A directory that does not exist yet is made; a second run over the kept files succeeds.
+    for (int round = 0; round < 2; ++round) {
+        const auto run = cli.Run({"demo", "--keep", "kept/here"});
+        EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, "Written to kept/here:\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out,
+                             "\nKept in kept/here: the sample data and the flasher "
+                             "A1B3.EXE.\n"));
+        EXPECT_FALSE(Contains(run.out, "removed"));
+    }
+    for (const char* name : {"Fwpak.INI", "A1B3.BIN", "A1C5.BIN", "B5A2.BIN", "A1B3.EXE"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(cli.Path("kept/here") / name)) << name;
+    }
+    // The kept flasher is a flasher of the demo's image.
+    const auto info = cli.Run({"info", "kept/here/A1B3.EXE"});
+    EXPECT_EQ(info.exitCode, kDone);
+    EXPECT_TRUE(Contains(info.out, "kind: flasher\n")) << info.out;
+
+    cli.WriteFile("a-file", "x");
+    const auto notADirectory = cli.Run({"demo", "--keep", "a-file"});
+    EXPECT_EQ(notADirectory.exitCode, kBadInput);
+    EXPECT_EQ(notADirectory.err, "fwpak-cli: a-file: cannot make the directory\n");
+}
+
+TEST_F(CliProcess, VersionNamesTheProgramAndItsVersion) {
+    for (const char* flag : {"--version", "-V"}) {
+        const auto run = cli.Run({flag});
+        EXPECT_EQ(run.exitCode, kDone) << flag;
+        EXPECT_EQ(run.out, "fwpak-cli " FWPAK_VERSION "\n") << flag;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "drive/AnsweringTransport.h"
+
+#include <future>
+
+namespace fwpak::drive {
+
+namespace {
+
+class AnsweringHandle : public DeviceHandle {
+  public:
+    AnsweringHandle(std::unique_ptr<DeviceHandle> inner, std::function<void()> keepAnswering,
+                    std::chrono::milliseconds interval)
+        : inner_(std::move(inner)), keepAnswering_(std::move(keepAnswering)), interval_(interval) {}
+
+    // The command's data buffer stays the caller's: the caller waits here until the worker is
+    // done with it, whatever happens.
+    CommandOutcome Execute(const ScsiCommand& command) override {
+        auto outcome =
+            std::async(std::launch::async, [this, &command] { return inner_->Execute(command); });
+        while (outcome.wait_for(interval_) != std::future_status::ready) {
+            if (keepAnswering_) keepAnswering_();
+        }
+        return outcome.get();  // an exception of the command reaches the caller
+    }
+
+  private:
+    std::unique_ptr<DeviceHandle> inner_;
+    std::function<void()> keepAnswering_;
+    std::chrono::milliseconds interval_;
+};
+
+}  // namespace
+
+OpenOutcome AnsweringTransport::Open(const DeviceAddress& address) {
+    OpenOutcome opened = Inner().Open(address);
+    if (opened.handle) {
+        opened.handle =
+            std::make_unique<AnsweringHandle>(std::move(opened.handle), keepAnswering_, interval_);
+    }
+    return opened;
+}
+
+}  // namespace fwpak::drive

@@ -1,0 +1,22 @@
+// The window programs on Windows: the program in its Win32 window.
+#include "app/EntryPoint.h"
+#include "app/Texts.h"
+#include "drive/AnsweringTransport.h"
+#include "package/EmbeddedRegion.h"
+#include "programs/WindowFrontEnd.h"
+#include "ui/win32/Win32Backend.h"
+#include "ui/win32/Win32MessageLoop.h"
+
+namespace fwpak::programs {
+
+int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport& transport,
+                     app::Edition edition) {
+    ui::win32::Win32Backend backend(app::ApplicationTitle);
+    ui::win32::Win32MessageLoop loop(backend);
+    // While a drive command is out (a burn takes minutes), the window goes on answering.
+    drive::AnsweringTransport answering(transport, [&backend] { backend.Form().KeepAnswering(); });
+    return app::RunProgram({backend, platform, answering, edition, package::EmbeddedRegion()},
+                           loop);
+}
+
+}  // namespace fwpak::programs

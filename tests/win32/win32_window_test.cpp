@@ -1,0 +1,540 @@
+// The real Win32 window, under Wine or Windows: the layout table in controls, start-up in flasher
+// mode on the demonstration machine, a FLASH that ends in "Flash Completed.", and the busy guard
+// (a close or a click during the flash is refused, the window keeps answering).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "drive/AnsweringTransport.h"
+#include "drive/ForwardingTransport.h"
+#include "drive/sim/DemoMachine.h"
+#include "support/Packages.h"
+#include "support/Win32WindowHarness.h"
+#include "ui/BusyGuard.h"
+#include "ui/FlashFormLayout.h"
+#include "ui/win32/Win32BusyEvents.h"
+
+namespace fwpak::test {
+namespace {
+
+const package::HeaderFields kRangePackage{
+    "CDW-4816", "NORDA   CDW-4816", "A100-A1ZZ", "norda", "RELEASE", "A1B3.BIN", 0};
+
+const char* const kRangeWarning =
+    "\nWARNING:\n\nThis flash utility only supports NORDA CDW-4816 drive with firmware:A100-A1ZZ"
+    "\nPlease REMOVE disc and close all applications before run this utility! "
+    "\nDon't turn off the system while the flash is in progress!"
+    "\n\nDo you wish to continue?\n";
+
+const std::vector<std::string> kEligibleLines{"0-0-0 D: NORDA   CDW-4816        A150",
+                                              "0-0-0 E: NORDA   CDW-4816        A120"};
+
+std::vector<uint8_t> ImageInstalling(const std::string& revision) {
+    std::vector<uint8_t> image(524288);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::copy(revision.begin(), revision.end(), image.begin() + drive::sim::kImageRevisionOffset);
+    return image;
+}
+
+bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
+    auto next = seen.begin();
+    for (const auto& text : wanted) {
+        next = std::find(next, seen.end(), text);
+        if (next == seen.end()) return false;
+        ++next;
+    }
+    return true;
+}
+
+std::size_t CommandsSent(drive::sim::SimMachine& machine) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < machine.DriveCount(); ++i) count += machine.Drive(i).Log().size();
+    return count;
+}
+
+RECT RectIn(HWND control, HWND parent) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// The character cell height of the control's font, as the system made it.
+int FontCellHeight(HWND control) {
+    HDC dc = GetDC(control);
+    auto old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof(face), face);
+    ::testing::Test::RecordProperty(
+        "FontInUse", std::string(face) + ", cell height " + std::to_string(metrics.tmHeight));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+TEST(Win32Window, ControlsStandWhereTheLayoutTablePutsThemInTheTableFont) {
+    ui::win32::Win32Backend backend(app::ApplicationTitle);
+    auto& window = backend.Form();
+    const int dpi = window.Dpi();
+    // The smoke test runs this once more with the system set to 150 % (144 dots per inch).
+    if (const char* expected = std::getenv("FWPAK_EXPECT_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(expected));
+    }
+
+    for (const ui::ControlPlacement& placement : ui::FlashFormLayout()) {
+        HWND control = window.Handle(placement.name);
+        ASSERT_NE(control, nullptr) << placement.name;
+        if (placement.parent == nullptr) continue;
+        HWND parent = window.Handle(placement.parent);
+        EXPECT_EQ(GetParent(control), parent) << placement.name;
+        const RECT expected = ui::win32::ScaledRect(placement.rect, dpi);
+        RECT shown = RectIn(control, parent);
+        if (placement.kind == ui::ControlKind::ComboBox) {
+            // A drop-down list is never lower than its font needs: with the system's own
+            // "System" face (16 pixels high) that is the table's height; a face with a taller
+            // cell (as Wine substitutes) may add what it has more.
+            const int extra = shown.bottom - expected.bottom;
+            EXPECT_GE(extra, 0);
+            EXPECT_LE(extra, std::max(0, FontCellHeight(control) - MulDiv(16, dpi, 96)));
+            shown.bottom = expected.bottom;
+        }
+        EXPECT_EQ(Describe(shown), Describe(expected)) << placement.name;
+    }
+    // The window sizes itself to the panel it holds, at the table's place.
+    RECT client;
+    GetClientRect(window.Window(), &client);
+    const RECT panel = ui::win32::ScaledRect({0, 0, 425, 201}, dpi);
+    EXPECT_EQ(client.right, panel.right);
+    EXPECT_EQ(client.bottom, panel.bottom);
+    RECT outer;
+    GetWindowRect(window.Window(), &outer);
+    const RECT place = ui::win32::ScaledRect({192, 128, 0, 0}, dpi);
+    EXPECT_EQ(outer.left, place.left);
+    EXPECT_EQ(outer.top, place.top);
+
+    // The kinds of control the table names, with their settings.
+    HWND combo = window.Handle("ComboBox");
+    EXPECT_EQ(ClassOf(combo), "ComboBox");
+    EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & 3, CBS_DROPDOWN);  // with an edit field
+    EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0), MulDiv(16, dpi, 96));
+    HWND list = window.Handle("FileListBox1");
+    EXPECT_EQ(ClassOf(list), "ListBox");
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), MulDiv(16, dpi, 96));
+    HWND group = window.Handle("GroupBox2");
+    EXPECT_EQ(GetWindowLongA(group, GWL_STYLE) & BS_TYPEMASK, BS_GROUPBOX);
+    EXPECT_EQ(TextOf(group), "");
+    HWND bar = window.Handle("ProgressBar");
+    EXPECT_EQ(ClassOf(bar), PROGRESS_CLASSA);
+    EXPECT_NE(GetWindowLongA(bar, GWL_STYLE) & PBS_SMOOTH, 0);
+    HWND button = window.Handle("FlashButton");
+    EXPECT_EQ(TextOf(button), "FLASH");
+
+    // "System", bold, 16-pixel characters, Chinese Big5 character set, on every control.
+    for (const ui::ControlPlacement& placement : ui::FlashFormLayout()) {
+        auto font =
+            reinterpret_cast<HFONT>(SendMessageA(window.Handle(placement.name), WM_GETFONT, 0, 0));
+        // The window and the panel draw no text of their own.
+        if (placement.kind == ui::ControlKind::Panel || placement.parent == nullptr) continue;
+        ASSERT_NE(font, nullptr) << placement.name;
+        LOGFONTA logFont{};
+        ASSERT_NE(GetObjectA(font, sizeof(logFont), &logFont), 0);
+        EXPECT_STREQ(logFont.lfFaceName, "System") << placement.name;
+        EXPECT_EQ(logFont.lfHeight, -MulDiv(16, dpi, 96)) << placement.name;
+        EXPECT_EQ(logFont.lfWeight, FW_BOLD) << placement.name;
+        EXPECT_EQ(logFont.lfCharSet, CHINESEBIG5_CHARSET) << placement.name;
+    }
+}
+
+TEST(Win32Window, TabGoesFromTheDriveListToTheFileListToTheButton) {
+    ui::win32::Win32Backend backend(app::ApplicationTitle);
+    auto& window = backend.Form();
+    HWND form = window.Window();
+    HWND combo = window.Handle("ComboBox");
+
+    std::vector<std::string> order;
+    HWND control = combo;
+    for (int i = 0; i < 3; ++i) {
+        order.push_back(control == combo                           ? "ComboBox"
+                        : control == window.Handle("FileListBox1") ? "FileListBox1"
+                        : control == window.Handle("FlashButton")  ? "FlashButton"
+                                                                   : ClassOf(control));
+        control = GetNextDlgTabItem(form, control, FALSE);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ComboBox", "FileListBox1", "FlashButton"}));
+    EXPECT_EQ(control, combo);
+    // The label takes no focus.
+    EXPECT_EQ(GetWindowLongA(window.Handle("SelectDriveLabel"), GWL_STYLE) & WS_TABSTOP, 0);
+}
+
+TEST(Win32Window, WarningComesFirstThenTheWindowListsTheEligibleDrives) {
+    Win32WindowRun run;
+    run.Yes();
+    const auto region = MakeRegion(kRangePackage);
+    bool checked = false;
+
+    const int exitCode = run.Run(region, [&](app::TFlashForm&) {
+        checked = true;
+        EXPECT_TRUE(IsWindowVisible(run.Window()));
+        EXPECT_EQ(TextOf(run.Window()), "NORDA Flash Utility V1.049 CDW-4816");
+        EXPECT_EQ(TextOf(run.Handle("SelectDriveLabel")),
+                  "Select the NORDA drive you want to update:");
+        HWND combo = run.Handle("ComboBox");
+        EXPECT_EQ(ComboEntries(combo), kEligibleLines);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(TextOf(combo), kEligibleLines[0]);
+        EXPECT_FALSE(IsWindowVisible(run.Handle("FileListBox1")));
+        EXPECT_EQ(TextOf(run.Handle("FlashButton")), "FLASH");
+        EXPECT_TRUE(IsWindowEnabled(run.Handle("FlashButton")));
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "");
+        EXPECT_EQ(ProgressPosition(run.Handle("ProgressBar")), 0);
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(checked);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    const SeenBox& warning = run.boxes[0];
+    EXPECT_EQ(warning.text, kRangeWarning);
+    EXPECT_EQ(warning.title, "ZEV Windows Flash utility");
+    EXPECT_EQ(warning.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONWARNING | MB_YESNO));
+    EXPECT_FALSE(warning.windowShown);
+    EXPECT_EQ(run.windowActivations, 1);
+}
+
+TEST(Win32Window, DeclinedWarningEndsWithExitCodeZeroAndTheWindowNeverShows) {
+    Win32WindowRun run;
+    run.No();
+    const auto region = MakeRegion(kRangePackage);
+
+    EXPECT_EQ(run.Run(region), 0);
+
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_FALSE(run.loopRan);
+    EXPECT_EQ(run.windowActivations, 0);
+    EXPECT_FALSE(IsWindowVisible(run.Window()));
+    EXPECT_EQ(CommandsSent(run.machine), 0u);
+}
+
+TEST(Win32Window, FlashOnTheDemoMachineEndsWithFlashCompleted) {
+    Win32WindowRun run;
+    run.Yes(2);  // the warning and the confirmation; the restart offer is declined
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    PaintLog status(run.Handle("GroupBox2"), [](HWND group) { return TextOf(group); });
+    PaintLog progress(run.Handle("ProgressBar"), [](HWND bar) {
+        return std::to_string(ProgressPosition(bar)) + "/" + std::to_string(ProgressMax(bar));
+    });
+    bool hourglassAfterwards = true;
+
+    run.Run(region, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+
+        hourglassAfterwards = run.backend.Form().Hourglass();
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+        EXPECT_EQ(ProgressPosition(run.Handle("ProgressBar")), 0);
+        HWND combo = run.Handle("ComboBox");
+        EXPECT_EQ(ComboEntries(combo),
+                  (std::vector<std::string>{"0-0-0 D: NORDA   CDW-4816        A1B3",
+                                            "0-0-0 E: NORDA   CDW-4816        A120"}));
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    });
+
+    ASSERT_EQ(run.boxes.size(), 3u);
+    const SeenBox& confirmation = run.boxes[1];
+    EXPECT_EQ(confirmation.text, "\nUpdate Firmware A150 to A1B3 ?\n");
+    EXPECT_EQ(confirmation.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_TRUE(confirmation.windowShown);
+    EXPECT_FALSE(confirmation.hourglass);
+    const SeenBox& restart = run.boxes[2];
+    EXPECT_EQ(restart.text, "The system needs to be restarted for the changes to take effect ?");
+    EXPECT_TRUE(restart.hourglass);
+    EXPECT_FALSE(hourglassAfterwards);
+    EXPECT_EQ(run.platform.restartRequests, 0);
+
+    // Each phase was on screen while the sequence ran, not only after it.
+    EXPECT_TRUE(InOrder(status.painted,
+                        {"Write BIN to drive's DRAM... ", "Read back and Verify drive's DRAM... ",
+                         "Don't turn off the system, Flash is in progress...", "Flash Completed."}))
+        << ::testing::PrintToString(status.painted);
+    const auto blockSteps = std::count_if(
+        progress.painted.begin(), progress.painted.end(),
+        [](const std::string& state) { return state.ends_with("/524288") && state != "0/524288"; });
+    EXPECT_GE(blockSteps, 64);
+    EXPECT_TRUE(InOrder(progress.painted, {"198/200", "200/200"}))
+        << ::testing::PrintToString(progress.painted);
+
+    EXPECT_TRUE(run.machine.Drive(0).Burned());
+    EXPECT_EQ(run.machine.Drive(0).CurrentRevision(), "A1B3");
+    EXPECT_FALSE(run.machine.Drive(1).Burned());
+}
+
+// The demonstration machine, with a person and the desktop acting on the window while the
+// flash runs: on the third block written they click FLASH again, type, ask the window to close
+// and ask whether the session may end; another program asks the window whether it answers.
+class MeddlingMachine : public drive::ForwardingTransport {
+  public:
+    MeddlingMachine(drive::sim::SimMachine& machine, Win32WindowRun& run)
+        : ForwardingTransport(machine), run_(run) {}
+    ~MeddlingMachine() override {
+        if (asker_.joinable()) asker_.join();
+    }
+
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        auto opened = Inner().Open(address);
+        if (opened.handle)
+            opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
+        return opened;
+    }
+
+    LRESULT sessionEndAnswer = -1;
+    bool answeredDuringFlash = false;
+    bool refusalUpDuringFlash = false;
+    std::vector<std::string> refusalTexts;
+    bool busyAtBurn = false;
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        Handle(MeddlingMachine& owner, std::unique_ptr<drive::DeviceHandle> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            owner_.Before(command);
+            return inner_->Execute(command);
+        }
+
+      private:
+        MeddlingMachine& owner_;
+        std::unique_ptr<drive::DeviceHandle> inner_;
+    };
+
+    void Before(const drive::ScsiCommand& command) {
+        const bool writeBuffer = command.cdb[0] == 0x3B;
+        const bool burn = writeBuffer && (command.cdb[9] == 0x80 || command.cdb[9] == 0xA0);
+        if (writeBuffer && !burn && ++writes_ == 3) Meddle();
+        if (command.cdb[0] == 0x3C && !readStarted_) {
+            readStarted_ = true;
+            // The other program's question is on its way before the read-back begins.
+            WaitForSingleObject(sending_, 5000);
+        }
+        if (burn) {
+            // Answered by the window while the read-back ran (its repaints keep it answering).
+            answeredDuringFlash = WaitForSingleObject(answered_, 5000) == WAIT_OBJECT_0;
+            refusalUpDuringFlash = run_.backend.Form().RefusalShown();
+            refusalTexts = OpenBoxTexts(app::ApplicationTitle);
+            busyAtBurn = run_.backend.Form().Busy();
+        }
+    }
+
+    void Meddle() {
+        HWND form = run_.Window();
+        HWND button = run_.Handle("FlashButton");
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        PostMessageA(run_.Handle("ComboBox"), WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageA(form, WM_CLOSE, 0, 0);
+        sessionEndAnswer = SendMessageA(form, WM_QUERYENDSESSION, 0, 0);
+        sending_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        answered_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        asker_ = std::thread([form, sending = sending_, answered = answered_] {
+            SetEvent(sending);
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0) {
+                SetEvent(answered);
+            }
+        });
+    }
+
+    Win32WindowRun& run_;
+    int writes_ = 0;
+    bool readStarted_ = false;
+    HANDLE sending_ = nullptr;
+    HANDLE answered_ = nullptr;
+    std::thread asker_;
+};
+
+TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInput) {
+    Win32WindowRun run;
+    run.Yes(2);  // the warning and the confirmation; the restart offer is declined
+    MeddlingMachine machine(run.machine, run);
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    bool shownAfterFlash = false;
+    int refusals = 0;
+
+    run.Run(region, machine, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        shownAfterFlash = IsWindow(run.Window()) && IsWindowVisible(run.Window());
+        refusals = run.backend.Form().Refusals();
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+        // The refusal box went with the flash.
+        EXPECT_FALSE(run.backend.Form().RefusalShown());
+    });
+
+    EXPECT_TRUE(machine.busyAtBurn);
+    EXPECT_TRUE(machine.answeredDuringFlash);
+    EXPECT_EQ(machine.sessionEndAnswer, FALSE);
+    EXPECT_TRUE(machine.refusalUpDuringFlash);
+    EXPECT_EQ(machine.refusalTexts, std::vector<std::string>{ui::BusyRefusalText});
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(shownAfterFlash);
+    // The second click never reached the button: no second confirmation, one burn.
+    ASSERT_EQ(run.boxes.size(), 3u);
+    EXPECT_EQ(run.boxes[2].text,
+              "The system needs to be restarted for the changes to take effect ?");
+    EXPECT_TRUE(run.machine.Drive(0).Burned());
+    // The keystroke on the drive list changed nothing.
+    EXPECT_EQ(SendMessageA(run.Handle("ComboBox"), CB_GETCURSEL, 0, 0), 0);
+}
+
+// The demonstration machine, whose burn lasts until another program has had an answer from the
+// window: it can only have one while the burn is out if the window answers during a command.
+class BurnAwaitsAnAnswer : public drive::ForwardingTransport {
+  public:
+    BurnAwaitsAnAnswer(drive::sim::SimMachine& machine, Win32WindowRun& run)
+        : ForwardingTransport(machine), run_(run) {}
+
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        auto opened = Inner().Open(address);
+        if (opened.handle)
+            opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
+        return opened;
+    }
+
+    bool answeredDuringBurn = false;
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        Handle(BurnAwaitsAnAnswer& owner, std::unique_ptr<drive::DeviceHandle> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            if (command.cdb[0] == 0x3B && command.cdb[9] == 0x80) {
+                DWORD_PTR result = 0;
+                owner_.answeredDuringBurn = SendMessageTimeoutA(owner_.run_.Window(), WM_NULL, 0, 0,
+                                                                SMTO_NORMAL, 10000, &result) != 0;
+            }
+            return inner_->Execute(command);
+        }
+
+      private:
+        BurnAwaitsAnAnswer& owner_;
+        std::unique_ptr<drive::DeviceHandle> inner_;
+    };
+    Win32WindowRun& run_;
+};
+
+TEST(Win32WindowBusy, DuringALongBurnTheWindowStillAnswers) {
+    Win32WindowRun run;
+    run.Yes(2);
+    BurnAwaitsAnAnswer slowBurn(run.machine, run);
+    // As the window programs run their drives.
+    drive::AnsweringTransport transport(slowBurn, [&run] { run.backend.Form().KeepAnswering(); });
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+
+    run.Run(region, transport, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+    });
+
+    EXPECT_TRUE(slowBurn.answeredDuringBurn);
+    EXPECT_TRUE(run.machine.Drive(0).Burned());
+}
+
+TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
+    using ui::BusyEvent;
+    using ui::win32::ClassifyWhileBusy;
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        BusyEvent expected;
+    } cases[] = {
+        {WM_PAINT, 0, BusyEvent::Paint},
+        {WM_TIMER, 1, BusyEvent::System},
+        {WM_ACTIVATE, WA_ACTIVE, BusyEvent::System},
+        {WM_LBUTTONDOWN, MK_LBUTTON, BusyEvent::UserInput},
+        {WM_KEYDOWN, VK_SPACE, BusyEvent::UserInput},
+        {WM_CHAR, 'x', BusyEvent::UserInput},
+        {WM_MOUSEWHEEL, 0, BusyEvent::UserInput},
+        {WM_NCLBUTTONDOWN, HTCAPTION, BusyEvent::UserInput},  // a move would stop the flash
+        {WM_SYSCOMMAND, SC_MOVE, BusyEvent::UserInput},
+        {WM_CLOSE, 0, BusyEvent::CloseRequest},
+        {WM_SYSCOMMAND, SC_CLOSE, BusyEvent::CloseRequest},
+        {WM_NCLBUTTONDOWN, HTCLOSE, BusyEvent::CloseRequest},
+        {WM_SYSKEYDOWN, VK_F4, BusyEvent::CloseRequest},
+        {WM_QUERYENDSESSION, 0, BusyEvent::SessionEnd},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClassifyWhileBusy(c.message, c.wParam), c.expected)
+            << "message 0x" << std::hex << c.message << " wParam " << c.wParam;
+    }
+    EXPECT_EQ(ui::WhileBusy(BusyEvent::Paint), ui::BusyResponse::Process);
+    EXPECT_EQ(ui::WhileBusy(BusyEvent::System), ui::BusyResponse::Process);
+    EXPECT_EQ(ui::WhileBusy(BusyEvent::UserInput), ui::BusyResponse::Discard);
+    EXPECT_EQ(ui::WhileBusy(BusyEvent::CloseRequest), ui::BusyResponse::Refuse);
+    EXPECT_EQ(ui::WhileBusy(BusyEvent::SessionEnd), ui::BusyResponse::Refuse);
+}
+
+// The demonstration machine, whose drives throw when they receive a WRITE BUFFER.
+class ThrowingOnWrite : public drive::sim::SimMachine {
+  public:
+    ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
+    drive::OpenOutcome Open(const drive::DeviceAddress& address) override {
+        auto opened = SimMachine::Open(address);
+        if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));
+        return opened;
+    }
+
+  private:
+    class Handle : public drive::DeviceHandle {
+      public:
+        explicit Handle(std::unique_ptr<drive::DeviceHandle> inner) : inner_(std::move(inner)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            if (command.cdb[0] == 0x3B) throw std::runtime_error("The drive went away.");
+            return inner_->Execute(command);
+        }
+
+      private:
+        std::unique_ptr<drive::DeviceHandle> inner_;
+    };
+};
+
+TEST(Win32Window, ExceptionInAHandlerIsShownAndTheWindowGoesOn) {
+    Win32WindowRun run;
+    run.Yes(2);
+    ThrowingOnWrite machine;
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    bool stillShown = false;
+    bool hourglassAfterwards = true;
+
+    const int exitCode = run.Run(region, machine, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        stillShown = IsWindowVisible(run.Window());
+        hourglassAfterwards = run.backend.Form().Hourglass();
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 3u);
+    EXPECT_EQ(run.boxes[2].text, "The drive went away.");
+    EXPECT_EQ(run.boxes[2].style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONERROR | MB_OK));
+    EXPECT_EQ(run.boxes[2].title, "ZEV Windows Flash utility");
+    EXPECT_TRUE(stillShown);
+    EXPECT_FALSE(hourglassAfterwards);
+}
+
+}  // namespace
+}  // namespace fwpak::test
