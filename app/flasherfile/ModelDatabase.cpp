@@ -1,7 +1,6 @@
 #include "app/flasherfile/ModelDatabase.h"
 
 #include <memory>
-#include <system_error>
 
 #include "app/flasherfile/IniFile.h"
 #include "common/TextFormat.h"
@@ -29,15 +28,15 @@ ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& sec
             file.ReadString(section, "Note", kMissingValue)};
 }
 
-// Nothing when no readable file stands at the path.
+// Nothing when no readable file stands at the path. The program's own reader looks at it first:
+// it refuses what is not a regular file of a database's size and says why in `loadFailure`.
+// Where the system has a private-profile service, that service then answers the reads.
 std::unique_ptr<platform::ProfileFile> OpenDatabase(const std::filesystem::path& path,
                                                     const platform::Platform& system,
                                                     std::string* loadFailure) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-    if (auto file = system.OpenProfileFile(path)) return file;
     auto portable = IniFile::Load(path, loadFailure);
     if (!portable) return nullptr;
+    if (auto file = system.OpenProfileFile(path)) return file;
     return std::make_unique<IniFile>(std::move(*portable));
 }
 
