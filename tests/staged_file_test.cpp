@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,9 @@ TEST(StagedFile, AFailedRenameIsReportedAndLeavesNothing) {
 TEST(StagedFile, ALinkWhereThePartFileGoesIsNeverFollowed) {
     test::ScratchDirectory dir;
     test::WriteText(dir / "victim", "precious");
-    std::filesystem::create_symlink(dir / "victim", dir / "OUT.EXE.part");
+    std::error_code linkError;
+    std::filesystem::create_symlink(dir / "victim", dir / "OUT.EXE.part", linkError);
+    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     {
         StagedFile out(dir / "OUT.EXE");
         ASSERT_TRUE(out.Create());
