@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/flasherfile/StagedFile.h"
