@@ -35,7 +35,8 @@ build_x64() {
 
 test_x64() {
   local status=0
-  ctest --preset windows-x64 -j2 || status=$?
+  # The window suite needs an X display: tests/win32/run-window-tests.sh runs it under Xvfb.
+  ctest --preset windows-x64 -j2 -LE window || status=$?
   wine_server windows-x64 -w
   return $status
 }
