@@ -1,11 +1,11 @@
 // This machine's drives, on Windows: the pass-through transport on the NT family, ASPI on the
-// other, chosen by the platform id.
+// other, chosen by the platform's family.
 #include "drive/NativeTransport.h"
 
 #include "drive/windows/AspiTransport.h"
 #include "drive/windows/PassThroughTransport.h"
-#include "drive/windows/PlatformId.h"
 #include "drive/windows/Win32PassThroughSystem.h"
+#include "platform/windows/PlatformId.h"
 
 namespace fwpak::drive {
 
@@ -23,7 +23,7 @@ class Win32PassThroughTransport : public windows::PassThroughTransport {
 }  // namespace
 
 std::unique_ptr<Transport> MakeNativeTransport() {
-    if (windows::PlatformId() == windows::kPlatformWin32Nt) {
+    if (platform::windows::IsNtFamily()) {
         return std::make_unique<Win32PassThroughTransport>();
     }
     return std::make_unique<windows::AspiTransport>();

@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "app/Main.h"
-#include "app/flasherfile/ModelDatabase.h"
 #include "app/Texts.h"
+#include "app/flasherfile/ModelDatabase.h"
 #include "drive/Cddrives.h"
 #include "drive/NativeTransport.h"
 #include "drive/windows/AspiTransport.h"
-#include "drive/windows/PlatformId.h"
 #include "platform/test/FakePlatform.h"
+#include "platform/windows/PlatformId.h"
 #include "sampledata/SampleData.h"
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
@@ -72,7 +72,7 @@ std::vector<uint8_t> SampleFlasherRegion(std::vector<uint8_t>& image) {
 
 TEST(AspiWineTest, ThePlatformTestChoosesAspiAndTheProbeFindsBothDevicesInOrder) {
     FWPAK_REQUIRE_SCENARIO("aspi");
-    EXPECT_NE(drive::windows::PlatformId(), drive::windows::kPlatformWin32Nt);
+    EXPECT_FALSE(platform::windows::IsNtFamily());
     auto transport = NativeAspi();
     RecordedMessages messages;
     drive::CDDrives drives(*transport, messages);

@@ -13,16 +13,14 @@
 #include "drive/NativeTransport.h"
 #include "drive/windows/DriveRoots.h"
 #include "drive/windows/PassThroughTransport.h"
-#include "drive/windows/PlatformId.h"
 #include "drive/windows/Win32PassThroughSystem.h"
+#include "platform/windows/PlatformId.h"
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
 #include "tests/windows/WineScenario.h"
 
 namespace fwpak::test {
 namespace {
-
-using drive::windows::kPlatformWin32Nt;
 
 struct RecordedMessages : drive::DriveMessages {
     void ShowMessage(const std::string& text) override { plain.push_back(text); }
@@ -47,7 +45,7 @@ std::string StartUpErrorBox(drive::Transport& transport) {
 
 TEST(PassThroughWineTest, WithoutCdLettersTheScanFindsNoneAndStartUpSaysSo) {
     FWPAK_REQUIRE_SCENARIO("nt");
-    EXPECT_EQ(drive::windows::PlatformId(), kPlatformWin32Nt);
+    EXPECT_TRUE(platform::windows::IsNtFamily());
     const auto transport = drive::MakeNativeTransport();
     ASSERT_TRUE(transport->PassThrough());
     EXPECT_TRUE(transport->Scan().empty());
