@@ -4,6 +4,7 @@
 #include "app/Texts.h"
 #include "drive/AnsweringTransport.h"
 #include "package/EmbeddedRegion.h"
+#include "platform/AnsweringPlatform.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/qt/QtBackend.h"
 #include "ui/qt/QtMessageLoop.h"
@@ -17,10 +18,13 @@ int RunWindowProgram(int argc, char** argv, platform::Platform& platform,
     QApplication qtApplication(qtArgc, argv);
     ui::qt::QtBackend backend(app::ApplicationTitle);
     ui::qt::QtMessageLoop loop(backend);
-    // While a drive command is out (a burn takes minutes), the window goes on answering.
-    drive::AnsweringTransport answering(transport, [&backend] { backend.Form().KeepAnswering(); });
-    return app::RunProgram({backend, platform, answering, edition, package::EmbeddedRegion()},
-                           loop);
+    // While a drive command is out (a burn takes minutes) and while the program waits for the
+    // drive to become ready, the window goes on answering.
+    const auto keepAnswering = [&backend] { backend.Form().KeepAnswering(); };
+    drive::AnsweringTransport answering(transport, keepAnswering);
+    platform::AnsweringPlatform answeringPlatform(platform, keepAnswering);
+    return app::RunProgram(
+        {backend, answeringPlatform, answering, edition, package::EmbeddedRegion()}, loop);
 }
 
 }  // namespace fwpak::programs

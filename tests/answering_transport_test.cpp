@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "drive/AnsweringTransport.h"
+#include "platform/AnsweringPlatform.h"
+#include "platform/test/FakePlatform.h"
 
 namespace fwpak::test {
 namespace {
@@ -102,6 +104,26 @@ TEST(AnsweringTransport, ACommandThatEndsAtOnceAsksNothingAndAnExceptionReachesT
     device.throwOnRun = true;
     EXPECT_THROW(opened.handle->Execute(command), std::runtime_error);
     EXPECT_EQ(answers, 0);
+}
+
+// The program's waits (the drive's becoming-ready polls) keep the window answering too: a wait
+// is cut into pieces no longer than the interval, the window answers before each, and the time
+// waited in all is the time asked for.
+TEST(AnsweringPlatform, WaitsInPiecesAndAnswersBeforeEach) {
+    struct Case {
+        unsigned wait;
+        std::vector<unsigned> pieces;
+    };
+    const Case cases[] = {{120, {50, 50, 20}}, {50, {50}}, {30, {30}}, {0, {0}}};
+    for (const Case& c : cases) {
+        platform::FakePlatform system;
+        int answers = 0;
+        platform::AnsweringPlatform answering(
+            system, [&answers] { ++answers; }, 50);
+        answering.Wait(c.wait);
+        EXPECT_EQ(system.waits, c.pieces) << c.wait;
+        EXPECT_EQ(answers, static_cast<int>(c.pieces.size())) << c.wait;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/Texts.h"
 #include "drive/AnsweringTransport.h"
 #include "package/EmbeddedRegion.h"
+#include "platform/AnsweringPlatform.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32MessageLoop.h"
@@ -13,10 +14,13 @@ int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport
                      app::Edition edition) {
     ui::win32::Win32Backend backend(app::ApplicationTitle);
     ui::win32::Win32MessageLoop loop(backend);
-    // While a drive command is out (a burn takes minutes), the window goes on answering.
-    drive::AnsweringTransport answering(transport, [&backend] { backend.Form().KeepAnswering(); });
-    return app::RunProgram({backend, platform, answering, edition, package::EmbeddedRegion()},
-                           loop);
+    // While a drive command is out (a burn takes minutes) and while the program waits for the
+    // drive to become ready, the window goes on answering.
+    const auto keepAnswering = [&backend] { backend.Form().KeepAnswering(); };
+    drive::AnsweringTransport answering(transport, keepAnswering);
+    platform::AnsweringPlatform answeringPlatform(platform, keepAnswering);
+    return app::RunProgram(
+        {backend, answeringPlatform, answering, edition, package::EmbeddedRegion()}, loop);
 }
 
 }  // namespace fwpak::programs
