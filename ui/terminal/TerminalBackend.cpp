@@ -41,16 +41,32 @@ void PrintText(std::ostream& out, const std::string& message) {
 
 constexpr int kBarWidth = 40;
 
+// Back to the line's start, and the line cleared: a shorter text drawn over a longer one leaves
+// none of its characters behind ("99%" over "100%").
+constexpr const char* kRedrawLine = "\r\x1b[K";
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(std::ostream& out, std::istream& in, TerminalOptions options)
     : out_(out), in_(in), options_(options) {}
+
+TerminalBackend::~TerminalBackend() {
+    EndProgressLine();
+    out_ << std::flush;
+}
 
 void TerminalBackend::EndProgressLine() {
     if (progressShown_) {
         out_ << "\n";
         progressShown_ = false;
     }
+}
+
+void TerminalBackend::ShowLine(const std::string& line) {
+    if (progressShown_) out_ << kRedrawLine;
+    out_ << text::TerminalSafe(line) << "\n";
+    if (progressShown_) out_ << bar_;
+    out_ << std::flush;
 }
 
 // Every caption the group box gets is a status text the user sees (those set without an
@@ -77,16 +93,17 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     const int span = max - min;
     if (position <= min || span <= 0) {
         if (progressShown_) {
-            out_ << "\r" << std::string(kBarWidth + 8, ' ') << "\r" << std::flush;
+            out_ << kRedrawLine << std::flush;
             progressShown_ = false;
         }
         return;
     }
     const int percent = static_cast<int>(static_cast<long long>(position - min) * 100 / span);
     const int filled = percent * kBarWidth / 100;
-    out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-         << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "%"
-         << std::flush;
+    bar_ = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
+           std::to_string(percent) + "%";
+    out_ << kRedrawLine << bar_ << std::flush;
     progressShown_ = true;
 }
 
@@ -130,6 +147,9 @@ void TerminalBackend::ShowMessage(const std::string& text) {
     EndProgressLine();
     out_ << "[Message]\n";
     PrintText(out_, text);
+    if (messageNote_) {
+        if (const std::string note = messageNote_(text); !note.empty()) PrintText(out_, note);
+    }
     out_ << "[OK]\n" << std::flush;
 }
 
