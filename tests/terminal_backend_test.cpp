@@ -60,14 +60,14 @@ TEST(TerminalBackend, PrintsEveryStatusOnceAndDrawsProgressOnlyOnATerminal) {
         controls.ProgressBar.SetPosition(0);
         terminal.backend.ShowMessage("Write Buffer> 03 0C 00. 02, 0000");
 
-        const std::string expected =
-            terminalOutput ? "Write BIN to drive's DRAM... \n"
-                             "\r\x1b[K[####################                    ] 50%\n"
-                             "Write BIN to drive's DRAM... , Fail! \n"
-                             "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\n[OK]\n"
-                           : "Write BIN to drive's DRAM... \n"
-                             "Write BIN to drive's DRAM... , Fail! \n"
-                             "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\n[OK]\n";
+        const std::string expected = terminalOutput
+                                         ? "Write BIN to drive's DRAM... \n"
+                                           "\r[####################                    ] 50%\n"
+                                           "Write BIN to drive's DRAM... , Fail! \n"
+                                           "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\n[OK]\n"
+                                         : "Write BIN to drive's DRAM... \n"
+                                           "Write BIN to drive's DRAM... , Fail! \n"
+                                           "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\n[OK]\n";
         EXPECT_EQ(terminal.out.str(), expected);
     }
 }
@@ -83,9 +83,9 @@ TEST(TerminalBackend, ShowsControlCharactersOfATextAsQuestionMarks) {
               "[Message]\na?b\tc?\n[OK]\n");
 }
 
-// The burn's bar is set to 99% right after the read-back's 100%: each redraw clears the line, so
-// no character of a longer text stays behind ("99%%").
-TEST(TerminalBackend, RedrawsTheBarOverAClearedLine) {
+// The burn's bar is set to 99% right after the read-back's 100%: each redraw blanks what the
+// last one left beyond it, so no character of a longer text stays behind ("99%%").
+TEST(TerminalBackend, RedrawsTheBarOverWhatItLeftBefore) {
     platform::FakePlatform platform;
     Terminal terminal({true, true, true});
     FlashFormControls controls(terminal.backend, platform);
@@ -95,10 +95,11 @@ TEST(TerminalBackend, RedrawsTheBarOverAClearedLine) {
     controls.ProgressBar.SetPosition(198);
     const std::string bar100 = "[" + std::string(40, '#') + "] 100%";
     const std::string bar99 = "[" + std::string(39, '#') + " ] 99%";
-    EXPECT_EQ(terminal.out.str(), "\r\x1b[K" + bar100 + "\r\x1b[K" + bar100 + "\r\x1b[K" + bar99);
+    EXPECT_EQ(terminal.out.str(), "\r" + bar100 + "\r" + bar100 + "\r" + bar99 + " ");
     // Back at its start, the bar is taken off its line.
     controls.ProgressBar.SetPosition(0);
-    EXPECT_EQ(terminal.out.str().substr(terminal.out.str().size() - 4), "\r\x1b[K");
+    EXPECT_EQ(terminal.out.str(), "\r" + bar100 + "\r" + bar100 + "\r" + bar99 + " " + "\r" +
+                                      std::string(bar99.size(), ' ') + "\r");
 }
 
 // A bar left on the screen (a run that ends or is stopped in the middle) gets its line feed
@@ -116,8 +117,8 @@ TEST(TerminalBackend, NeverLeavesTheCursorBehindABar) {
         backend.EndProgressLine();  // once only
         controls.ProgressBar.SetPosition(2);
     }
-    EXPECT_EQ(out.str(), "\r\x1b[K[##########" + std::string(30, ' ') + "] 25%\n" +
-                             "\r\x1b[K[####################" + std::string(20, ' ') + "] 50%\n");
+    EXPECT_EQ(out.str(), "\r[##########" + std::string(30, ' ') + "] 25%\n" +
+                             "\r[####################" + std::string(20, ' ') + "] 50%\n");
 }
 
 // Lines of the terminal's own go above the bar, which is drawn again below them.
@@ -130,8 +131,9 @@ TEST(TerminalBackend, PrintsItsOwnLinesAboveTheBar) {
     controls.ProgressBar.SetPosition(1);
     terminal.backend.ShowLine("3B 05 01 | out 16384 | 00 00 00 | ok");
     const std::string bar50 = "[" + std::string(20, '#') + std::string(20, ' ') + "] 50%";
-    EXPECT_EQ(terminal.out.str(), "first\n\r\x1b[K" + bar50 + "\r\x1b[K" +
-                                      "3B 05 01 | out 16384 | 00 00 00 | ok\n" + bar50);
+    EXPECT_EQ(terminal.out.str(), "first\n\r" + bar50 + "\r" +
+                                      "3B 05 01 | out 16384 | 00 00 00 | ok" +
+                                      std::string(10, ' ') + "\n" + bar50);
 }
 
 // A front-end may add one line after a plain message; the message is printed as it is.

@@ -41,10 +41,6 @@ void PrintText(std::ostream& out, const std::string& message) {
 
 constexpr int kBarWidth = 40;
 
-// Back to the line's start, and the line cleared: a shorter text drawn over a longer one leaves
-// none of its characters behind ("99%" over "100%").
-constexpr const char* kRedrawLine = "\r\x1b[K";
-
 }  // namespace
 
 TerminalBackend::TerminalBackend(std::ostream& out, std::istream& in, TerminalOptions options)
@@ -62,10 +58,22 @@ void TerminalBackend::EndProgressLine() {
     }
 }
 
+// Back to the line's start, the text, and blanks over whatever the bar left beyond it: a
+// shorter text drawn over a longer one leaves none of its characters behind ("99%" over
+// "100%"). Blanks rather than an escape sequence, which not every console knows.
+void TerminalBackend::OverwriteBar(const std::string& text) {
+    out_ << "\r" << text;
+    if (text.size() < bar_.size()) out_ << std::string(bar_.size() - text.size(), ' ');
+}
+
 void TerminalBackend::ShowLine(const std::string& line) {
-    if (progressShown_) out_ << kRedrawLine;
-    out_ << text::TerminalSafe(line) << "\n";
-    if (progressShown_) out_ << bar_;
+    const std::string safe = text::TerminalSafe(line);
+    if (progressShown_) {
+        OverwriteBar(safe);
+        out_ << "\n" << bar_;
+    } else {
+        out_ << safe << "\n";
+    }
     out_ << std::flush;
 }
 
@@ -93,17 +101,24 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     const int span = max - min;
     if (position <= min || span <= 0) {
         if (progressShown_) {
-            out_ << kRedrawLine << std::flush;
+            OverwriteBar("");
+            out_ << "\r" << std::flush;
             progressShown_ = false;
         }
         return;
     }
     const int percent = static_cast<int>(static_cast<long long>(position - min) * 100 / span);
     const int filled = percent * kBarWidth / 100;
-    bar_ = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
-           std::to_string(percent) + "%";
-    out_ << kRedrawLine << bar_ << std::flush;
+    const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
+                            std::to_string(percent) + "%";
+    if (progressShown_) {
+        OverwriteBar(bar);
+    } else {
+        out_ << "\r" << bar;
+    }
+    bar_ = bar;
+    out_ << std::flush;
     progressShown_ = true;
 }
 

@@ -55,13 +55,14 @@ class TerminalBackend : public Backend {
   private:
     void ShowStatus(const std::string& caption);
     void DrawProgress(int min, int max, int position);
+    void OverwriteBar(const std::string& text);
     Answer Ask(bool restartQuestion);
 
     std::ostream& out_;
     std::istream& in_;
     TerminalOptions options_;
     bool progressShown_ = false;
-    std::string bar_;  // the bar as last drawn
+    std::string bar_;  // the bar as last drawn (on the screen while progressShown_)
     std::function<std::string(const std::string&)> messageNote_;
     bool declined_ = false;
     int questionsAsked_ = 0;
