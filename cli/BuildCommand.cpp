@@ -57,7 +57,7 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
 // image's name would otherwise become a flasher that burns it.
 std::string ImageSizeRefusal(const std::string& image) {
     std::error_code error;
-    const uintmax_t size = fs::file_size(image, error);
+    const auto size = fs::file_size(image, error);
     if (error) return {};  // the builder says why it cannot read the file
     const std::string reason = NotAFirmwareImage(size);
     if (reason.empty()) return {};
