@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
+#include "cli/FirmwareImage.h"
 #include "common/TerminalText.h"
 #include "package/PackageFile.h"
 #include "ui/FileMask.h"
@@ -50,6 +51,17 @@ std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
             break;
     }
     return templatePath.string() + ": not a template of this build (its key-word is not in it)";
+}
+
+// An image that does not fill the image area is refused: a text or a program renamed to an
+// image's name would otherwise become a flasher that burns it.
+std::string ImageSizeRefusal(const std::string& image) {
+    std::error_code error;
+    const auto size = fs::file_size(image, error);
+    if (error) return {};  // the builder says why it cannot read the file
+    const std::string reason = NotAFirmwareImage(size);
+    if (reason.empty()) return {};
+    return image + ": " + reason + "; build from it anyway with --any-size";
 }
 
 }  // namespace
@@ -94,6 +106,13 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
                                  " of model " + std::to_string(options.model) + " (" + model.model +
                                  ")");
         return kExitBadInput;
+    }
+
+    if (!options.anySize) {
+        if (const std::string notAnImage = ImageSizeRefusal(options.image); !notAnImage.empty()) {
+            ReportError(context, notAnImage);
+            return kExitBadInput;
+        }
     }
 
     context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"

@@ -15,6 +15,10 @@
 
 namespace fwpak::cli {
 
+// How much a command prints beside its results: quiet draws no progress bar; verbose also shows
+// each command sent to a drive.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 // What the commands get from the process.
 struct CliContext {
     std::ostream& out;
@@ -34,6 +38,7 @@ struct CliContext {
     std::function<bool()> driveHelperInstalled = [] { return false; };
     std::function<std::unique_ptr<drive::Transport>(const drive::Transport&, const std::string&)>
         startDriveHelper = [](const drive::Transport&, const std::string&) { return nullptr; };
+    Verbosity verbosity = Verbosity::Normal;  // -q, -v
 };
 
 // How a command reaches this machine's drives when the process may not write to them.
@@ -67,6 +72,7 @@ struct BuildOptions {
     std::string image;
     std::string templatePath;  // empty: the Fwpak program beside fwpak-cli
     std::string outDir;        // empty: the current directory
+    bool anySize = false;      // also an image that does not fill the image area
 };
 int RunBuild(const CliContext& context, const BuildOptions& options);
 

@@ -17,6 +17,8 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
+#include "cli/FlashTerminal.h"
+#include "cli/RecordingTransport.h"
 #include "cli/ScratchDirectory.h"
 #include "common/TextFormat.h"
 #include "drive/sim/DemoMachine.h"
@@ -162,10 +164,12 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
+    RecordingTransport recorder(machine);
     ui::terminal::TerminalBackend backend(context.out, context.in,
-                                          {true, true, context.stdoutIsTerminal});
+                                          FlashTerminalOptions(context, true));
+    ConnectFlashTerminal(context, backend, recorder);
     const FlashSessionResult flashed = RunFlashSession(
-        {flasher.Package(), machine, platform, app::FirstEdition(), backend, context.out});
+        {flasher.Package(), recorder, platform, app::FirstEdition(), backend, context.out});
 
     Phase(context, 5, "Check the drive");
     const std::size_t index = DriveIndexOf(machine, flashed.devicePath);

@@ -11,6 +11,7 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
+#include "cli/FlashTerminal.h"
 #include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
 #include "cli/RecordingTransport.h"
@@ -108,7 +109,8 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
     RecordingTransport recorder(*transport);
     CliPlatform platform(context.platform, transport->Simulated());
     ui::terminal::TerminalBackend backend(context.out, context.in,
-                                          {options.yes, true, context.stdoutIsTerminal});
+                                          FlashTerminalOptions(context, options.yes));
+    ConnectFlashTerminal(context, backend, recorder);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          options.edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context.out});

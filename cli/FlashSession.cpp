@@ -33,6 +33,8 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
         {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
         loop);
 
+    // Whatever is printed next, here or on the error stream, starts on a line of its own.
+    parts.backend.EndProgressLine();
     FlashSessionResult result;
     result.exitCode = ExitCodeOf(outcome);
     result.devicePath = outcome.selectedDevice;

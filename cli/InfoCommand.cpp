@@ -1,4 +1,5 @@
-// fwpak-cli info FILE: what a template, a flasher or a raw firmware image holds.
+// fwpak-cli info FILE: what a template, a flasher or a raw firmware image holds; any other file
+// is of kind "unknown", with the reason.
 #include <nlohmann/json.hpp>
 
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
+#include "cli/FirmwareImage.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"
@@ -89,7 +91,13 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
                         << ": the file ends inside the package's image\n";
         }
     } else if (packageFile.Kind() == package::FileKind::Image) {
-        AddImageFacts(facts, static_cast<uint32_t>(packageFile.FileSize()), packageFile.Image());
+        if (const std::string reason = NotAFirmwareImage(packageFile.FileSize()); !reason.empty()) {
+            facts["kind"] = "unknown";
+            facts["reason"] = reason;
+        } else {
+            AddImageFacts(facts, static_cast<uint32_t>(packageFile.FileSize()),
+                          packageFile.Image());
+        }
     }
 
     if (options.json) {

@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "cli/HelpTexts.h"
 #include "drive/NativeTransport.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
@@ -40,6 +44,13 @@ int main(int argc, char** argv) {
         "builds flashers and flashes drives"};
     app.require_subcommand(1);
     app.set_version_flag("-V,--version", "fwpak-cli " FWPAK_VERSION);
+    // The global flags are taken after the command too: "fwpak-cli flash X.EXE ... -q".
+    app.fallthrough();
+    bool quiet = false;
+    bool verbose = false;
+    auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Draw no progress bar");
+    app.add_flag("-v,--verbose", verbose, "Also show each command sent to a drive, as it ends")
+        ->excludes(quietFlag);
 
     DrivesOptions drives;
     auto* drivesCommand = app.add_subcommand("drives", "List the optical drives found");
@@ -78,6 +89,9 @@ int main(int argc, char** argv) {
         ->type_name("EXE");
     buildCommand->add_option("--out-dir", build.outDir, "Where the flasher goes (default: .)")
         ->type_name("DIR");
+    buildCommand->add_flag("--any-size", build.anySize,
+                           "Build from an image of any size (a firmware image fills the image "
+                           "area: 524288 bytes)");
 
     FlashOptions flash;
     auto* flashCommand = app.add_subcommand("flash", "Flash a drive with a flasher's package");
@@ -89,7 +103,7 @@ int main(int argc, char** argv) {
             ->type_name("MACHINE.json");
     target->require_option(1);
     AddElevationOptions(flashCommand, flash.elevation, flashSim);
-    flashCommand->add_flag("--yes", flash.yes, "Answer every question Yes (never the restart)");
+    flashCommand->add_flag("-y,--yes", flash.yes, "Answer every question Yes (never the restart)");
     flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
         ->check(CLI::IsMember({1, 2}));
     flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
@@ -104,6 +118,14 @@ int main(int argc, char** argv) {
                      "scratch directory, removed at the end)")
         ->type_name("DIR");
 
+    // One example on each command's --help; all of them and the exit codes on the program's.
+    std::vector<std::string_view> commandNames;
+    for (auto* command : app.get_subcommands({})) {
+        commandNames.push_back(command->get_name());
+        command->footer("Example:\n  " + std::string(CommandExample(command->get_name())));
+    }
+    app.footer(ExamplesHelp(commandNames) + "\n" + ExitCodesHelp());
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -113,6 +135,9 @@ int main(int argc, char** argv) {
 
     using fwpak::platform::StandardStream;
     const auto platform = fwpak::platform::MakeNativePlatform();
+    const Verbosity verbosity = quiet     ? Verbosity::Quiet
+                                : verbose ? Verbosity::Verbose
+                                          : Verbosity::Normal;
     const CliContext context{std::cout,
                              std::cerr,
                              std::cin,
@@ -124,7 +149,8 @@ int main(int argc, char** argv) {
                              [] { return fwpak::programs::DriveHelperInstalled(); },
                              [](const fwpak::drive::Transport& local, const std::string& helper) {
                                  return fwpak::programs::StartDriveHelper(local, helper);
-                             }};
+                             },
+                             verbosity};
 
     if (*drivesCommand) return RunDrives(context, drives);
     if (*infoCommand) return RunInfo(context, info);

@@ -138,16 +138,43 @@ TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
     EXPECT_EQ(cli.Run({"info", FWPAK_CLI_PROGRAM, "--json"}).out,
               "{\n  \"kind\": \"template\"\n}\n");
 
-    cli.WriteFile("blank.bin", std::string(1000, '\xFF'));
+    cli.WriteFile("blank.bin", std::string(524288, '\xFF'));
     const auto image = cli.Run({"info", "blank.bin", "--json"});
     EXPECT_EQ(image.exitCode, kDone) << image.err;
     EXPECT_EQ(image.out, R"({
   "kind": "image",
-  "image_size": 1000,
+  "image_size": 524288,
   "method": "plain",
   "marker_offset": null
 }
 )");
+}
+
+// A firmware image fills the image area; any other file without a package region is none of
+// the kinds, and info says why.
+TEST_F(CliProcess, InfoCallsAFileThatIsNoneOfTheKindsUnknown) {
+    const std::string area = "a firmware image fills the image area (524288 bytes)";
+    struct Case {
+        std::string content;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "the file is empty; " + area},
+        {"root:x:0:0:root:/root:/bin/bash\n",
+         "32 bytes, no package region of this build in it; " + area},
+        {std::string(524287, '\xFF'),
+         "524287 bytes, no package region of this build in it; " + area},
+        {std::string(524289, '\xFF'),
+         "524289 bytes, no package region of this build in it; " + area},
+    };
+    for (const auto& c : cases) {
+        cli.WriteFile("A1XX.BIN", c.content);
+        const auto run = cli.Run({"info", "A1XX.BIN"});
+        EXPECT_EQ(run.exitCode, kDone) << run.err;
+        EXPECT_EQ(run.out, "kind: unknown\nreason: " + c.reason + "\n");
+        EXPECT_EQ(cli.Run({"info", "A1XX.BIN", "--json"}).out,
+                  "{\n  \"kind\": \"unknown\",\n  \"reason\": \"" + c.reason + "\"\n}\n");
+    }
 }
 
 TEST_F(CliProcess, InfoOfAMissingFileIsBadInput) {
@@ -177,7 +204,32 @@ TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
     EXPECT_EQ(help.exitCode, kDone);
     for (const char* command : {"drives", "info", "models", "build", "flash", "demo"}) {
         EXPECT_TRUE(Contains(help.out, command)) << command;
+        // An example of each command, here and on the command's own help.
+        const std::string example = std::string("\n  fwpak-cli ") + command + " ";
+        EXPECT_TRUE(Contains(help.out, example)) << command;
+        for (const char* flag : {"-h", "--help"}) {
+            const auto commandHelp = cli.Run({command, flag});
+            EXPECT_EQ(commandHelp.exitCode, kDone) << command << " " << flag;
+            EXPECT_TRUE(Contains(commandHelp.out, "Example:" + example)) << commandHelp.out;
+        }
     }
+    EXPECT_TRUE(
+        Contains(help.out,
+                 "Exit codes:\n"
+                 "  0  Done.\n"
+                 "  1  Failed before the burn was sent: the drive's firmware is unchanged.\n"
+                 "  2  Bad usage or bad input.\n"
+                 "  3  Nothing done: declined, no eligible drive, or the edition refused "
+                 "the drive.\n"
+                 "  4  Not allowed: no rights to the device or to send WRITE BUFFER.\n"
+                 "  5  The burn was sent and failed or was interrupted: the drive may need "
+                 "recovery.\n"
+                 "  6  Interrupted before the burn: the drive's firmware is unchanged.\n"))
+        << help.out;
+    // Quiet and verbose exclude each other.
+    const auto both = cli.Run({"-q", "drives", "-v"});
+    EXPECT_EQ(both.exitCode, kBadInput);
+    EXPECT_TRUE(Contains(both.err, "--quiet excludes --verbose")) << both.err;
 }
 
 TEST_F(CliProcess, FlashRefusesToStartWithoutATerminalUnlessAnsweredBeforehand) {
@@ -370,6 +422,10 @@ TEST_F(CliWithSamples, BuildRefusesBadInputAndReportsAFailedBuild) {
          kBadInput,
          "fwpak-cli: none.exe: No such file or directory\n"},
         {{"--model", "0", "--image", "A1ZZ.BIN", "--template", templateProgram},
+         kBadInput,
+         "fwpak-cli: A1ZZ.BIN: 524289 bytes, no package region of this build in it; a firmware "
+         "image fills the image area (524288 bytes); build from it anyway with --any-size\n"},
+        {{"--model", "0", "--image", "A1ZZ.BIN", "--template", templateProgram, "--any-size"},
          kFailed,
          "",
          "Building A1ZZ.BIN  Please wait... \nBuilding fail: A1ZZ.BIN is 524289 bytes long, "
@@ -398,6 +454,28 @@ TEST_F(CliWithSamples, BuildRefusesBadInputAndReportsAFailedBuild) {
     EXPECT_EQ(fromFlasher.exitCode, kBadInput);
     EXPECT_EQ(fromFlasher.err,
               "fwpak-cli: A1B3.EXE: a flasher, not a template (its package is filled in)\n");
+}
+
+// A text renamed to an image's name is no firmware: build refuses it unless told to take any
+// size, and leaves no flasher behind.
+TEST_F(CliWithSamples, BuildTakesOnlyImagesThatFillTheImageAreaUnlessToldOtherwise) {
+    cli.WriteFile("A1XX.BIN", "root:x:0:0:root:/root:/bin/bash\n");
+    const std::vector<std::string> build = {"build",    "--db",       "Fwpak.INI",
+                                            "--model",  "0",          "--image",
+                                            "A1XX.BIN", "--template", FWPAK_TEMPLATE_PROGRAM};
+    const auto refused = cli.Run(build);
+    EXPECT_EQ(refused.exitCode, kBadInput);
+    EXPECT_EQ(refused.err,
+              "fwpak-cli: A1XX.BIN: 32 bytes, no package region of this build in it; a firmware "
+              "image fills the image area (524288 bytes); build from it anyway with --any-size\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(std::filesystem::exists(cli.Path("A1XX.EXE")));
+
+    std::vector<std::string> anySize = build;
+    anySize.push_back("--any-size");
+    const auto built = cli.Run(anySize);
+    EXPECT_EQ(built.exitCode, kDone) << built.err;
+    EXPECT_TRUE(Contains(cli.Run({"info", "A1XX.EXE"}).out, "image_size: 32\n"));
 }
 
 TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
@@ -457,25 +535,39 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
 
 TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
     BuildFlasher(0, "A1B3.BIN");
+    // The window's message stays as it is; a drive command's failure is followed by one line
+    // that says its numbers in words.
     struct Case {
         std::string fault;
         std::string status;
         std::string failedLine;
+        std::string message;
     };
     const Case cases[] = {
         {R"({"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"})",
          "Write BIN to drive's DRAM... , Fail! \n",
-         "3B 05 01 00 C0 00 00 40 00 00 00 00 | out 16384 | 03 0C 00 | sense"},
+         "3B 05 01 00 C0 00 00 40 00 00 00 00 | out 16384 | 03 0C 00 | sense",
+         "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\n"
+         "Sense: MEDIUM ERROR, write error. Status: CHECK CONDITION.\n[OK]\n"},
         {R"({"opcode": "3B", "occurrence": 3, "transport": "timeout"})",
          "Write BIN to drive's DRAM... , Fail! \n",
-         "3B 05 01 00 40 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | fail"},
+         "3B 05 01 00 40 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | fail",
+         "[Message]\nWrite Buffer> 00 00 00. 00, 006E\n"
+         "Sense: none. Status: GOOD. Error 006E: Simulated time-out.\n[OK]\n"},
+        {R"({"opcode": "3B", "occurrence": 34, "sense": "05 24 00"})",
+         "Drive entry critical... , Fail! \n",
+         "3B 05 01 00 00 00 00 00 00 7F 00 00 | in 0 | 05 24 00 | sense",
+         "[Message]\nEntry critical> 05 24 00. 02, 0000\n"
+         "Sense: ILLEGAL REQUEST, invalid field in CDB. Status: CHECK CONDITION.\n[OK]\n"},
         {R"({"opcode": "3C", "occurrence": 4, "corrupt_offset": 100})",
-         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n", ""},
+         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n", "",
+         "[Message]\nCompare BIN and DRAM fail!\n[OK]\n"},
     };
     for (const auto& c : cases) {
         const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [)" + c.fault + "]"));
         EXPECT_EQ(run.exitCode, kFailed) << c.fault;
         EXPECT_TRUE(Contains(run.out, c.status)) << run.out;
+        EXPECT_TRUE(Contains(run.out, c.message)) << run.out;
         EXPECT_FALSE(Contains(run.out, "Flash Completed."));
         const auto lines = TraceLines();
         if (!c.failedLine.empty()) {
@@ -483,6 +575,30 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
         }
         EXPECT_EQ(Count(lines, "3B 05 01 00 00 00 00 00 00 80"), 0u) << "burn sent";
     }
+}
+
+// -v shows each command as it ends, with its device, as the trace records it; -q and -y are
+// taken after the command too.
+TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
+    BuildFlasher(0, "A1B3.BIN");
+    const auto verbose = Flash("A1B3.EXE", CriticalDrive(), {"-v"});
+    EXPECT_EQ(verbose.exitCode, kDone) << verbose.err;
+    std::vector<std::string> shown;
+    std::istringstream out(verbose.out);
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("sim:D  ", 0) == 0) shown.push_back(line.substr(7));
+    }
+    EXPECT_EQ(shown, TraceLines());
+    // The first command is shown before the drive list, the burn before its status.
+    EXPECT_LT(verbose.out.find("sim:D  12 00"), verbose.out.find("Select the NORDA drive"));
+    EXPECT_LT(verbose.out.find("sim:D  3B 05 01 00 00 00 00 00 00 80"),
+              verbose.out.find("Flash Completed."));
+
+    cli.WriteFile("machine.json", CriticalDrive());
+    const auto quiet = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "-y", "-q"});
+    EXPECT_EQ(quiet.exitCode, kDone) << quiet.err;
+    EXPECT_FALSE(Contains(quiet.out, "sim:D"));
+    EXPECT_TRUE(Contains(quiet.out, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
 }
 
 TEST_F(CliWithSamples, NothingToFlashExits3) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks the manual pages and the bash completion against the program: every page formats
-# without a warning, and every command and option that fwpak-cli's --help lists appears in
-# fwpak-cli's page and is offered by the completion.
-#   check-docs.sh FWPAK-CLI MAN-DIR COMPLETION-FILE
+# Checks the manual pages, the bash completion and README against the program: every page
+# formats without a warning, every command and option that fwpak-cli's --help lists appears in
+# fwpak-cli's page and is offered by the completion, and the exit code table is the same in
+# --help, the page, README and the program's own list of codes (cli/ExitCode.h beside README).
+#   check-docs.sh FWPAK-CLI MAN-DIR COMPLETION-FILE README
 set -uo pipefail
-cli=$1 man_dir=$2 completion=$3
+cli=$1 man_dir=$2 completion=$3 readme=$4
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -33,7 +34,7 @@ complete_words() {
 options_of() { grep -oE '^ +(-[A-Za-z],)?--[a-z][a-z-]*' | sed -E 's/.*(--[a-z-]+)$/\1/'; }
 
 page=$man_dir/fwpak-cli.1
-commands=$("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }')
+commands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
 [ -n "$commands" ] || fail "no commands in fwpak-cli --help"
 offered=$(complete_words fwpak-cli "")
 for command in $commands; do
@@ -56,5 +57,26 @@ done
 [ "$(complete_words fwpak-cli flash x.EXE --edition "" | tr '\n' ' ')" = "1 2 " ] ||
   fail "completion: --edition does not offer 1 2"
 
-[ "$failures" -eq 0 ] && echo "The manual pages and the completion match fwpak-cli."
+# The exit code table, as "CODE MEANING" lines, from each place that shows it.
+help_codes=$("$cli" --help | sed -n '/^Exit codes:/,/^$/p' | sed -nE 's/^ +([0-9]+) +(.*)$/\1 \2/p')
+# The page: ".B CODE" after ".TP", then the meaning up to the next request.
+man_codes=$(awk '/^\.SH/ { on = ($0 == ".SH EXIT STATUS") }
+  on && /^\.B [0-9]+$/ { if (code != "") print code " " text; code = $2; text = ""; next }
+  on && code != "" && /^\./ { print code " " text; code = ""; next }
+  on && code != "" { text = text (text == "" ? "" : " ") $0 }
+  END { if (code != "") print code " " text }' "$page" | sed 's/\\-/-/g')
+# README: the rows "| CODE | MEANING |" of the section "## Exit codes".
+readme_codes=$(awk '/^## / { on = ($0 == "## Exit codes") } on' "$readme" |
+  sed -nE 's/^\| *([0-9]+) *\| *(.*[^ ]) *\|$/\1 \2/p')
+source_codes=$(grep -oE 'kExit[A-Za-z]+ = [0-9]+' "$(dirname "$readme")/cli/ExitCode.h" |
+  awk '{ print $3 }')
+[ -n "$help_codes" ] || fail "no exit codes in fwpak-cli --help"
+[ "$man_codes" = "$help_codes" ] ||
+  fail "fwpak-cli.1: the exit codes differ from --help:"$'\n'"$(diff <(echo "$help_codes") <(echo "$man_codes"))"
+[ "$readme_codes" = "$help_codes" ] ||
+  fail "README: the exit codes differ from --help:"$'\n'"$(diff <(echo "$help_codes") <(echo "$readme_codes"))"
+[ "$(awk '{ print $1 }' <<<"$help_codes")" = "$source_codes" ] ||
+  fail "--help does not list the exit codes of cli/ExitCode.h ($(echo $source_codes))"
+
+[ "$failures" -eq 0 ] && echo "The manual pages, the completion and README match fwpak-cli."
 exit $((failures > 0))

@@ -46,11 +46,35 @@ constexpr int kBarWidth = 40;
 TerminalBackend::TerminalBackend(std::ostream& out, std::istream& in, TerminalOptions options)
     : out_(out), in_(in), options_(options) {}
 
+TerminalBackend::~TerminalBackend() {
+    EndProgressLine();
+    out_ << std::flush;
+}
+
 void TerminalBackend::EndProgressLine() {
     if (progressShown_) {
         out_ << "\n";
         progressShown_ = false;
     }
+}
+
+// Back to the line's start, the text, and blanks over whatever the bar left beyond it: a
+// shorter text drawn over a longer one leaves none of its characters behind ("99%" over
+// "100%"). Blanks rather than an escape sequence, which not every console knows.
+void TerminalBackend::OverwriteBar(const std::string& text) {
+    out_ << "\r" << text;
+    if (text.size() < bar_.size()) out_ << std::string(bar_.size() - text.size(), ' ');
+}
+
+void TerminalBackend::ShowLine(const std::string& line) {
+    const std::string safe = text::TerminalSafe(line);
+    if (progressShown_) {
+        OverwriteBar(safe);
+        out_ << "\n" << bar_;
+    } else {
+        out_ << safe << "\n";
+    }
+    out_ << std::flush;
 }
 
 // Every caption the group box gets is a status text the user sees (those set without an
@@ -77,16 +101,24 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     const int span = max - min;
     if (position <= min || span <= 0) {
         if (progressShown_) {
-            out_ << "\r" << std::string(kBarWidth + 8, ' ') << "\r" << std::flush;
+            OverwriteBar("");
+            out_ << "\r" << std::flush;
             progressShown_ = false;
         }
         return;
     }
     const int percent = static_cast<int>(static_cast<long long>(position - min) * 100 / span);
     const int filled = percent * kBarWidth / 100;
-    out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-         << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "%"
-         << std::flush;
+    const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
+                            std::to_string(percent) + "%";
+    if (progressShown_) {
+        OverwriteBar(bar);
+    } else {
+        out_ << "\r" << bar;
+    }
+    bar_ = bar;
+    out_ << std::flush;
     progressShown_ = true;
 }
 
@@ -130,6 +162,9 @@ void TerminalBackend::ShowMessage(const std::string& text) {
     EndProgressLine();
     out_ << "[Message]\n";
     PrintText(out_, text);
+    if (messageNote_) {
+        if (const std::string note = messageNote_(text); !note.empty()) PrintText(out_, note);
+    }
     out_ << "[OK]\n" << std::flush;
 }
 

@@ -4,6 +4,7 @@
 // output is a terminal.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -20,6 +21,10 @@ struct TerminalOptions {
 class TerminalBackend : public Backend {
   public:
     TerminalBackend(std::ostream& out, std::istream& in, TerminalOptions options);
+    // A bar still on the screen is ended with a line feed: the cursor is left at a line start.
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void Changed(const Control& control) override;
     void Repaint(const Control& control) override;
@@ -27,6 +32,20 @@ class TerminalBackend : public Backend {
                       Buttons buttons) override;
     void ShowMessage(const std::string& text) override;
     void SetCursor(Cursor) override {}
+
+    // A line the front-end adds after a plain message's text: `note` gets the text and returns
+    // the line, or nothing to add none. The message itself is printed as it is.
+    void SetMessageNote(std::function<std::string(const std::string& message)> note) {
+        messageNote_ = std::move(note);
+    }
+
+    // A line of the terminal's own (a command sent to the drive, in verbose mode), printed
+    // above the progress bar, which is drawn again below it.
+    void ShowLine(const std::string& line);
+
+    // Ends the progress bar's line, so that whatever is printed next (here or on another
+    // stream) starts at a line start. Nothing when no bar is on the screen.
+    void EndProgressLine();
 
     // Whether any question was answered No (or could not be answered).
     bool Declined() const { return declined_; }
@@ -36,13 +55,15 @@ class TerminalBackend : public Backend {
   private:
     void ShowStatus(const std::string& caption);
     void DrawProgress(int min, int max, int position);
-    void EndProgressLine();
+    void OverwriteBar(const std::string& text);
     Answer Ask(bool restartQuestion);
 
     std::ostream& out_;
     std::istream& in_;
     TerminalOptions options_;
     bool progressShown_ = false;
+    std::string bar_;  // the bar as last drawn (on the screen while progressShown_)
+    std::function<std::string(const std::string&)> messageNote_;
     bool declined_ = false;
     int questionsAsked_ = 0;
 };

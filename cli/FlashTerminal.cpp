@@ -1,0 +1,24 @@
+#include "cli/FlashTerminal.h"
+
+#include "cli/DriveErrorNote.h"
+#include "cli/Trace.h"
+
+namespace fwpak::cli {
+
+ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes) {
+    return {assumeYes, true, context.stdoutIsTerminal && context.verbosity != Verbosity::Quiet};
+}
+
+void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,
+                          RecordingTransport& recorder) {
+    backend.SetMessageNote(
+        [&recorder](const std::string& message) { return DriveErrorNote(message, recorder); });
+    if (context.verbosity == Verbosity::Verbose) {
+        recorder.OnEachCommand(
+            [&backend](const std::string& devicePath, const drive::sim::LoggedCommand& command) {
+                backend.ShowLine(devicePath + "  " + FormatTraceLine(command));
+            });
+    }
+}
+
+}  // namespace fwpak::cli

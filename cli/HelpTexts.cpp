@@ -1,0 +1,62 @@
+#include "cli/HelpTexts.h"
+
+#include "cli/ExitCode.h"
+
+namespace fwpak::cli {
+
+namespace {
+
+constexpr ExitCodeMeaning kExitCodes[] = {
+    {kExitDone, "Done."},
+    {kExitFailed, "Failed before the burn was sent: the drive's firmware is unchanged."},
+    {kExitBadInput, "Bad usage or bad input."},
+    {kExitNothingDone,
+     "Nothing done: declined, no eligible drive, or the edition refused the drive."},
+    {kExitNotAllowed, "Not allowed: no rights to the device or to send WRITE BUFFER."},
+    {kExitBurnFailed,
+     "The burn was sent and failed or was interrupted: the drive may need recovery."},
+    {kExitInterruptedBeforeBurn, "Interrupted before the burn: the drive's firmware is unchanged."},
+};
+
+struct Example {
+    std::string_view command;
+    std::string_view line;
+};
+
+constexpr Example kExamples[] = {
+    {"drives", "fwpak-cli drives --sim cli/examples/machine.json"},
+    {"info", "fwpak-cli info A1B3.EXE"},
+    {"models", "fwpak-cli models Fwpak.INI"},
+    {"build", "fwpak-cli build --db Fwpak.INI --model 0 --image A1B3.BIN --out-dir /tmp"},
+    {"flash", "fwpak-cli flash /tmp/A1B3.EXE --device /dev/sr0"},
+    {"demo", "fwpak-cli demo --keep demo-files"},
+};
+
+}  // namespace
+
+std::span<const ExitCodeMeaning> ExitCodeTable() {
+    return kExitCodes;
+}
+
+std::string ExitCodesHelp() {
+    std::string help = "Exit codes:\n";
+    for (const auto& [code, meaning] : kExitCodes) {
+        help += "  " + std::to_string(code) + "  " + std::string(meaning) + "\n";
+    }
+    return help;
+}
+
+std::string_view CommandExample(std::string_view command) {
+    for (const auto& example : kExamples) {
+        if (example.command == command) return example.line;
+    }
+    return {};
+}
+
+std::string ExamplesHelp(std::span<const std::string_view> commands) {
+    std::string help = "Examples:\n";
+    for (const auto command : commands) help += "  " + std::string(CommandExample(command)) + "\n";
+    return help;
+}
+
+}  // namespace fwpak::cli
