@@ -228,7 +228,7 @@ bench() { # bench NAME HYPERFINE-ARGUMENTS...
     cat /tmp/$name.json
     echo "FWPAK-JSON-END $name"
 }
-bench drives --warmup 3 --runs 30 "/bin/fwpak-cli drives" "/bin/lsscsi -g" "/bin/sg_scan -i"
+bench drives --warmup 5 --runs 40 "/bin/fwpak-cli drives" "/bin/lsscsi -g" "/bin/sg_scan -i"
 bench turs --warmup 1 --runs 10 "/bin/fwpak_qemu_probe --test-unit-ready 1000" \
     "/bin/sg_turs -n 1000 /dev/sr0"
 echo "FWPAK end"
@@ -306,27 +306,33 @@ if [ "$mode" = bench ]; then
         tr -d '\r' <"$console" | sed -n "/^FWPAK-JSON-BEGIN $1\$/,/^FWPAK-JSON-END $1\$/p" |
             sed '1d;$d'
     }
+    # The host is shared and the guest emulated: each figure is the median of the runs and,
+    # in brackets, the fastest run (the least disturbed by other work).
     median_of() { json_of "$1" | jq -r ".results[$2].median * 1000"; }
+    min_of() { json_of "$1" | jq -r ".results[$2].min * 1000"; }
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }'; }
-    ms() { awk -v a="$1" 'BEGIN { printf "%.2f ms", a }'; }
+    ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a }'; }
+    figure() { echo "$(ms "$(median_of "$1" "$2")") ($(ms "$(min_of "$1" "$2")"))"; }
+    ratios() { # ratios NAME A B: the ratio of the medians (of the fastest runs)
+        echo "$(ratio "$(median_of "$1" "$2")" "$(median_of "$1" "$3")")" \
+            "($(ratio "$(min_of "$1" "$2")" "$(min_of "$1" "$3")"))"
+    }
     if ! json_of drives | jq -e . >/dev/null 2>&1 || ! json_of turs | jq -e . >/dev/null 2>&1; then
         echo "---- serial console ----"
         tr -d '\r' <"$console"
         die "the benchmark left no results"
     fi
-    drives=$(median_of drives 0) lsscsi=$(median_of drives 1) sgscan=$(median_of drives 2)
-    ours=$(median_of turs 0) theirs=$(median_of turs 1)
     kernel=$(tr -d '\r' <"$console" | sed -n 's/^FWPAK boot kernel=//p')
     echo "Real kernel $kernel under QEMU (TCG), host load $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
     echo "| what | Fwpak | reference, same run | ratio | goal |"
     echo "|---|---|---|---|---|"
-    echo "| \`fwpak-cli drives\` (2 drives) | $(ms "$drives") | \`lsscsi -g\` $(ms "$lsscsi") |" \
-        "$(ratio "$drives" "$lsscsi") | <= 1.3x |"
-    echo "| \`fwpak-cli drives\` (2 drives) | $(ms "$drives") | \`sg_scan -i\` $(ms "$sgscan") |" \
-        "$(ratio "$drives" "$sgscan") |  |"
-    echo "| 1000 TEST UNIT READY, our transport | $(ms "$ours") |" \
-        "\`sg_turs -n 1000\` $(ms "$theirs") | $(ratio "$ours" "$theirs") |  |"
+    echo "| \`fwpak-cli drives\` (2 drives) | $(figure drives 0) |" \
+        "\`lsscsi -g\` $(figure drives 1) | $(ratios drives 0 1) | <= 1.3x |"
+    echo "| \`fwpak-cli drives\` (2 drives) | $(figure drives 0) |" \
+        "\`sg_scan -i\` $(figure drives 2) | $(ratios drives 0 2) |  |"
+    echo "| 1000 TEST UNIT READY, our transport | $(figure turs 0) |" \
+        "\`sg_turs -n 1000\` $(figure turs 1) | $(ratios turs 0 1) |  |"
     log "virtual machine ${boot_seconds}s, whole run $((SECONDS - started))s"
     exit 0
 fi
