@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen fwpak_qt_build_click [RUNS]
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,6 +96,22 @@ class MeasuringLoop : public fwpak::ui::MessageLoop {
     std::function<void()> measure_;
 };
 
+// Counts the paints of every widget while it is installed on the application.
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++paints;
+            if (std::getenv("FWPAK_BENCH_PAINTS")) {
+                std::fprintf(stderr, "paint %s %s\n", watched->metaObject()->className(),
+                             watched->objectName().toStdString().c_str());
+            }
+        }
+        return false;
+    }
+    long paints = 0;
+};
+
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
@@ -158,12 +175,15 @@ int main(int argc, char** argv) {
         const auto request =
             flasherfile::MakeBuildRequest({}, keyWord, database.models[0], image, core);
 
-        std::printf("template clicks core_ms click_ms ratio\n");
+        std::printf("template clicks core_ms click_ms ratio paints_per_click\n");
+        PaintCounter counter;
+        QApplication::instance()->installEventFilter(&counter);
         for (const int megabytes : {1, 9, 64}) {
             const fs::path program = dir / ("template-" + std::to_string(megabytes) + "M");
             platform.executable = program;
             auto coreRequest = request;
             coreRequest.templatePath = program;
+            counter.paints = 0;
             std::vector<double> clicks;
             std::vector<double> cores;
             // One of each first, not counted: the file system's cache holds the template.
@@ -190,7 +210,8 @@ int main(int argc, char** argv) {
             }
             const double click = Median(clicks);
             const double direct = Median(cores);
-            std::printf("%dM %d %.3f %.3f %.2f\n", megabytes, runs, direct, click, click / direct);
+            std::printf("%dM %d %.3f %.3f %.2f %.1f\n", megabytes, runs, direct, click,
+                        click / direct, static_cast<double>(counter.paints) / (runs + 1));
         }
     });
 

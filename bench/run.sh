@@ -169,10 +169,10 @@ row "one flash sequence, simulated machine (in process)" "$(fmt "$(bench_ms Flas
 row "image classifier, 512 KB image" "$(awk -v t="$(bench_ms Classifier)" 'BEGIN { printf "%.1f", t * 1000 }') µs" "" "" ""
 
 # --- The Build click in the window (Qt, offscreen) ----------------------------------------------
-# Lines "1M RUNS CORE_MS CLICK_MS RATIO", the click and the core measured in turn.
+# Lines "1M RUNS CORE_MS CLICK_MS RATIO PAINTS_PER_CLICK", the click and the core measured in turn.
 FWPAK_BENCH_DIR=$WORK QT_QPA_PLATFORM=offscreen "$BUILD/bench/fwpak_qt_build_click" "$CLICKS" \
   >"$WORK/click.txt" 2>"$WORK/click.err" || { cat "$WORK/click.err" >&2; exit 1; }
-while read -r size _ core click _; do
+while read -r size _ core click _ _; do
   row "Build click in the window, ${size%M} MB template (offscreen)" "$(fmt "$click") ms" \
     "builder's core $(fmt "$core") ms" "$(ratio "$click" "$core")" "<= 1.5x"
 done < <(tail -n +2 "$WORK/click.txt")
