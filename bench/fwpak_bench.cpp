@@ -52,7 +52,8 @@ void Fail(benchmark::State& state, const std::string& why) {
 // The builder's core: BuildFlasherFile, as the command line runs it.
 void BuilderCore(benchmark::State& state) {
     const fs::path dir = BenchDirectory();
-    const auto database = flasherfile::ReadModelDatabase(dir / "Fwpak.INI");
+    const auto platform = fwpak::platform::MakeNativePlatform();
+    const auto database = flasherfile::ReadModelDatabase(dir / "Fwpak.INI", *platform);
     if (!database.Ok()) return Fail(state, database.error);
     const fs::path out = dir / "out-core";
     fs::create_directories(out);

@@ -2,13 +2,16 @@
 # The performance benchmark: builds Fwpak, measures each thing beside its reference in the same
 # run, and prints a table of ratios (Markdown).
 #
-#   bash bench/run.sh            Release build in build/release, enough runs for a stable table
+#   bash bench/run.sh            Release build ("bench" preset, build/bench), enough runs for a
+#                                stable table
 #   bash bench/run.sh --quick    reuses build/default, a few runs: checks that it all still works
 #
 # Whole processes are timed with hyperfine (paired, no shell in between), peak memory with
-# /usr/bin/time, the in-process parts with Google Benchmark (bench/fwpak_bench.cpp). Nothing is
-# asserted about time: the table is for people to read. Needs hyperfine, time, jq and
-# libbenchmark-dev (scripts/quickstart.sh installs them).
+# /usr/bin/time, the in-process parts with Google Benchmark (bench/fwpak_bench.cpp), the Build
+# click in the Qt window (offscreen) beside the builder's core by bench/qt_build_click.cpp.
+# Nothing is asserted about time: the table is for people to read. Needs hyperfine, time, jq
+# and libbenchmark-dev (scripts/quickstart.sh installs them). The real kernel's figures come
+# from the QEMU test: bash tests/qemu/run-qemu-test.sh --bench BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,20 +31,27 @@ if [ "$QUICK" = 1 ]; then
   RUNS=(--warmup 1 --runs 3)
   MIN_TIME=0.01
 else
-  BUILD=${BUILD:-build/release}
+  BUILD=${BUILD:-build/bench}
   RUNS=(--warmup 5 --min-runs 30)
   MIN_TIME=0.5
+  CLICKS=15
+fi
+[ "$QUICK" = 1 ] && CLICKS=2
+
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 fi
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  if [ "$BUILD" = build/default ]; then
-    cmake --preset default >/dev/null
-  else
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFWPAK_BUILD_TESTS=OFF \
-      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-  fi
+  case "$BUILD" in
+    build/default) cmake --preset default >/dev/null ;;
+    build/bench) cmake --preset bench >/dev/null ;;
+    *) cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFWPAK_BUILD_TESTS=OFF >/dev/null ;;
+  esac
 fi
-cmake --build "$BUILD" --target fwpak-cli Fwpak fwpak_bench fwpak_sample_files >/dev/null
+cmake --build "$BUILD" --target fwpak-cli Fwpak fwpak_bench fwpak_qt_build_click \
+  fwpak_sample_files >/dev/null
 
 CLI=$(realpath "$BUILD/cli/fwpak-cli")
 SAMPLE=$(realpath "$BUILD/sample")
@@ -157,6 +167,15 @@ for mb in 1 8 64; do
 done
 row "one flash sequence, simulated machine (in process)" "$(fmt "$(bench_ms FlashSequence)") ms" "" "" ""
 row "image classifier, 512 KB image" "$(awk -v t="$(bench_ms Classifier)" 'BEGIN { printf "%.1f", t * 1000 }') µs" "" "" ""
+
+# --- The Build click in the window (Qt, offscreen) ----------------------------------------------
+# Lines "1M RUNS CORE_MS CLICK_MS RATIO PAINTS_PER_CLICK", the click and the core measured in turn.
+FWPAK_BENCH_DIR=$WORK QT_QPA_PLATFORM=offscreen "$BUILD/bench/fwpak_qt_build_click" "$CLICKS" \
+  >"$WORK/click.txt" 2>"$WORK/click.err" || { cat "$WORK/click.err" >&2; exit 1; }
+while read -r size _ core click _ _; do
+  row "Build click in the window, ${size%M} MB template (offscreen)" "$(fmt "$click") ms" \
+    "builder's core $(fmt "$core") ms" "$(ratio "$click" "$core")" "<= 1.5x"
+done < <(tail -n +2 "$WORK/click.txt")
 
 # --- The table ---------------------------------------------------------------------------------
 echo "Fwpak performance ($([ "$QUICK" = 1 ] && echo "quick mode, " )$(basename "$BUILD") build, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%d))"

@@ -52,71 +52,103 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", verbose, "Also show each command sent to a drive, as it ends")
         ->excludes(quietFlag);
 
+    // Defining a command's options costs more than most runs of a command (every option's
+    // names and checks are taken apart): a run whose first argument names a command defines
+    // only that command; any other run (--help, --version, a mistake) defines them all, so that
+    // help and messages name every command.
+    const std::string first = argc > 1 ? argv[1] : "";
+    const auto wanted = [&first](const char* name) {
+        for (const char* command : {"drives", "info", "models", "build", "flash", "demo"}) {
+            if (first == command) return first == name;
+        }
+        return true;
+    };
+    CLI::App* drivesCommand = nullptr;
+    CLI::App* infoCommand = nullptr;
+    CLI::App* modelsCommand = nullptr;
+    CLI::App* buildCommand = nullptr;
+    CLI::App* flashCommand = nullptr;
+    CLI::App* demoCommand = nullptr;
+
     DrivesOptions drives;
-    auto* drivesCommand = app.add_subcommand("drives", "List the optical drives found");
-    auto* drivesSim =
-        drivesCommand->add_option("--sim", drives.simPath, "Use the simulated machine of this file")
-            ->type_name("MACHINE.json");
-    drivesCommand->add_flag("--json", drives.json, "Print JSON");
-    AddElevationOptions(drivesCommand, drives.elevation, drivesSim);
+    if (wanted("drives")) {
+        drivesCommand = app.add_subcommand("drives", "List the optical drives found");
+        auto* drivesSim =
+            drivesCommand
+                ->add_option("--sim", drives.simPath, "Use the simulated machine of this file")
+                ->type_name("MACHINE.json");
+        drivesCommand->add_flag("--json", drives.json, "Print JSON");
+        AddElevationOptions(drivesCommand, drives.elevation, drivesSim);
+    }
 
     InfoOptions info;
-    auto* infoCommand =
-        app.add_subcommand("info", "Tell what a template, a flasher or a firmware image holds");
-    infoCommand->add_option("FILE", info.file, "Template, flasher or raw image")->required();
-    infoCommand->add_flag("--json", info.json, "Print JSON");
+    if (wanted("info")) {
+        infoCommand =
+            app.add_subcommand("info", "Tell what a template, a flasher or a firmware image holds");
+        infoCommand->add_option("FILE", info.file, "Template, flasher or raw image")->required();
+        infoCommand->add_flag("--json", info.json, "Print JSON");
+    }
 
     ModelsOptions models;
-    auto* modelsCommand =
-        app.add_subcommand("models", "List the models of a model database as the builder reads it");
-    modelsCommand->add_option("DB.INI", models.database, "Model database")->required();
-    modelsCommand->add_flag("--json", models.json, "Print JSON");
+    if (wanted("models")) {
+        modelsCommand = app.add_subcommand(
+            "models", "List the models of a model database as the builder reads it");
+        modelsCommand->add_option("DB.INI", models.database, "Model database")->required();
+        modelsCommand->add_flag("--json", models.json, "Print JSON");
+    }
 
     BuildOptions build;
-    auto* buildCommand = app.add_subcommand("build", "Build a flasher from a template");
-    buildCommand->add_option("--db", build.database, "Model database")
-        ->type_name("DB.INI")
-        ->required();
-    buildCommand->add_option("--model", build.model, "Index of the model (see models)")
-        ->type_name("N")
-        ->required();
-    buildCommand->add_option("--image", build.image, "Firmware image file")
-        ->type_name("FILE")
-        ->required();
-    buildCommand
-        ->add_option("--template", build.templatePath,
-                     "Template program (default: Fwpak beside fwpak-cli)")
-        ->type_name("EXE");
-    buildCommand->add_option("--out-dir", build.outDir, "Where the flasher goes (default: .)")
-        ->type_name("DIR");
-    buildCommand->add_flag("--any-size", build.anySize,
-                           "Build from an image of any size (a firmware image fills the image "
-                           "area: 524288 bytes)");
+    if (wanted("build")) {
+        buildCommand = app.add_subcommand("build", "Build a flasher from a template");
+        buildCommand->add_option("--db", build.database, "Model database")
+            ->type_name("DB.INI")
+            ->required();
+        buildCommand->add_option("--model", build.model, "Index of the model (see models)")
+            ->type_name("N")
+            ->required();
+        buildCommand->add_option("--image", build.image, "Firmware image file")
+            ->type_name("FILE")
+            ->required();
+        buildCommand
+            ->add_option("--template", build.templatePath,
+                         "Template program (default: Fwpak beside fwpak-cli)")
+            ->type_name("EXE");
+        buildCommand->add_option("--out-dir", build.outDir, "Where the flasher goes (default: .)")
+            ->type_name("DIR");
+        buildCommand->add_flag("--any-size", build.anySize,
+                               "Build from an image of any size (a firmware image fills the image "
+                               "area: 524288 bytes)");
+    }
 
     FlashOptions flash;
-    auto* flashCommand = app.add_subcommand("flash", "Flash a drive with a flasher's package");
-    flashCommand->add_option("FLASHER", flash.flasher, "Flasher built by build")->required();
-    auto* target = flashCommand->add_option_group("target", "The drive to flash (one of)");
-    target->add_option("--device", flash.device, "The drive's device path")->type_name("PATH");
-    auto* flashSim =
-        target->add_option("--sim", flash.simPath, "The simulated machine of this file")
-            ->type_name("MACHINE.json");
-    target->require_option(1);
-    AddElevationOptions(flashCommand, flash.elevation, flashSim);
-    flashCommand->add_flag("-y,--yes", flash.yes, "Answer every question Yes (never the restart)");
-    flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
-        ->check(CLI::IsMember({1, 2}));
-    flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
-        ->type_name("FILE");
+    if (wanted("flash")) {
+        flashCommand = app.add_subcommand("flash", "Flash a drive with a flasher's package");
+        flashCommand->add_option("FLASHER", flash.flasher, "Flasher built by build")->required();
+        auto* target = flashCommand->add_option_group("target", "The drive to flash (one of)");
+        target->add_option("--device", flash.device, "The drive's device path")->type_name("PATH");
+        auto* flashSim =
+            target->add_option("--sim", flash.simPath, "The simulated machine of this file")
+                ->type_name("MACHINE.json");
+        target->require_option(1);
+        AddElevationOptions(flashCommand, flash.elevation, flashSim);
+        flashCommand->add_flag("-y,--yes", flash.yes,
+                               "Answer every question Yes (never the restart)");
+        flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
+            ->check(CLI::IsMember({1, 2}));
+        flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
+            ->type_name("FILE");
+    }
 
     DemoOptions demo;
-    auto* demoCommand = app.add_subcommand(
-        "demo", "Build a flasher from sample data and flash a simulated drive with it");
-    demoCommand
-        ->add_option("--keep", demo.keepDirectory,
-                     "Write the sample data and the flasher here and keep them (default: a "
-                     "scratch directory, removed at the end)")
-        ->type_name("DIR");
+    if (wanted("demo")) {
+        demoCommand = app.add_subcommand(
+            "demo", "Build a flasher from sample data and flash a simulated drive with it");
+        demoCommand
+            ->add_option("--keep", demo.keepDirectory,
+                         "Write the sample data and the flasher here and keep them (default: a "
+                         "scratch directory, removed at the end)")
+            ->type_name("DIR");
+    }
 
     // One example on each command's --help; all of them and the exit codes on the program's.
     std::vector<std::string_view> commandNames;
@@ -152,11 +184,12 @@ int main(int argc, char** argv) {
                              },
                              verbosity};
 
-    if (*drivesCommand) return RunDrives(context, drives);
-    if (*infoCommand) return RunInfo(context, info);
-    if (*modelsCommand) return RunModels(context, models);
-    if (*buildCommand) return RunBuild(context, build);
-    if (*flashCommand) return RunFlash(context, flash);
-    if (*demoCommand) return RunDemo(context, demo);
+    const auto chosen = [](const CLI::App* command) { return command != nullptr && *command; };
+    if (chosen(drivesCommand)) return RunDrives(context, drives);
+    if (chosen(infoCommand)) return RunInfo(context, info);
+    if (chosen(modelsCommand)) return RunModels(context, models);
+    if (chosen(buildCommand)) return RunBuild(context, build);
+    if (chosen(flashCommand)) return RunFlash(context, flash);
+    if (chosen(demoCommand)) return RunDemo(context, demo);
     return kExitBadInput;
 }

@@ -1,29 +1,45 @@
 // The key-word search, shared by the builder and every reader of a file's package.
 #include "package/KeyWordSearch.h"
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "package/PackageLayout.h"
 
 namespace fwpak::package {
 
+namespace {
+
+// The first occurrence of the 15 key-word bytes in `bytes`. The C library's memchr looks for
+// the key-word's first byte many bytes at a time; only where that byte stands are the other 14
+// compared. A program holds the key-word once, so almost every candidate fails at once.
+std::optional<std::size_t> Find(std::span<const uint8_t> bytes, std::span<const uint8_t> keyWord) {
+    if (bytes.size() < kKeyWordSize) return std::nullopt;
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const last = begin + (bytes.size() - kKeyWordSize);  // the last place to start
+    const uint8_t first = keyWord[0];
+    for (const uint8_t* at = begin; at <= last; ++at) {
+        at = static_cast<const uint8_t*>(
+            std::memchr(at, first, static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr) return std::nullopt;
+        if (std::memcmp(at + 1, keyWord.data() + 1, kKeyWordSize - 1) == 0) {
+            return static_cast<std::size_t>(at - begin);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
                                        std::span<const uint8_t> keyWord) {
     if (keyWord.size() != kKeyWordSize) return std::nullopt;
-    const auto found =
-        std::search(bytes.begin(), bytes.end(),
-                    std::boyer_moore_horspool_searcher(keyWord.begin(), keyWord.end()));
-    if (found == bytes.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - bytes.begin());
+    return Find(bytes, keyWord);
 }
 
 KeyWordScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> keyWord,
                            std::span<uint8_t> window) {
     KeyWordScan scan;
     if (keyWord.size() != kKeyWordSize || window.size() < 2 * kKeyWordSize) return scan;
-    const std::boyer_moore_horspool_searcher searcher(keyWord.begin(), keyWord.end());
 
     // window[0, kept) holds the last bytes of the previous window: a key-word that begins
     // there and ends in the next read is found whole.
@@ -36,10 +52,8 @@ KeyWordScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> ke
             return scan;
         }
         const std::size_t filled = kept + *got;
-        const auto held = window.first(filled);
-        const auto found = std::search(held.begin(), held.end(), searcher);
-        if (found != held.end()) {
-            scan.position = windowStart + static_cast<uint64_t>(found - held.begin());
+        if (const auto found = Find(window.first(filled), keyWord)) {
+            scan.position = windowStart + *found;
             return scan;
         }
         if (*got == 0 || filled < window.size()) return scan;  // the end of the file

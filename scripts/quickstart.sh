@@ -27,6 +27,7 @@ PACKAGES=(
   qemu-system-x86 busybox-static cpio
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
   lintian desktop-file-utils man-db ccache
+  hyperfine libbenchmark-dev time jq
 )
 
 # The stages compile mostly the same sources with several compilers and settings: a compiler
@@ -93,6 +94,8 @@ case "${1:-}" in
     # GCC, warnings as errors.
     timed "default build" build default
     timed "default tests" ctest --preset default
+    # The benchmark in its quick mode, so that it keeps working; it asserts nothing about time.
+    timed "benchmark (quick)" bash bench/run.sh --quick
     # The same tests built by the second compiler (clang), under AddressSanitizer and
     # UndefinedBehaviorSanitizer, warnings as errors.
     timed "clang-asan build" build clang-asan

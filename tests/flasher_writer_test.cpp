@@ -57,10 +57,14 @@ TEST(FlasherWriter, FindsTheKeyWordWhateverPrecedesIt) {
         const auto bytes = Template(c.before, 10);
         EXPECT_EQ(package::FindKeyWord(bytes, key), c.before.size()) << c.what;
     }
-    // The first of two occurrences counts; a key-word cut short at the end is none.
+    // The first of two occurrences counts.
     auto twice = Template({1, 2}, 0);
     twice.insert(twice.end(), key.begin(), key.end());
     EXPECT_EQ(package::FindKeyWord(twice, key), 2u);
+    // One that ends with the last byte is found; one cut short at the end is none.
+    std::vector<uint8_t> atEnd{key[0], key[0], 9};
+    atEnd.insert(atEnd.end(), key.begin(), key.end());
+    EXPECT_EQ(package::FindKeyWord(atEnd, key), 3u);
     const auto cut = std::vector<uint8_t>(key.begin(), key.end() - 1);
     EXPECT_FALSE(package::FindKeyWord(cut, key).has_value());
     // A pattern of another length never matches.

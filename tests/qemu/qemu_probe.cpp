@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,9 +268,38 @@ int Run() {
     return 0;
 }
 
+// For the benchmark: COUNT TEST UNIT READY to the first drive through our transport, as one
+// flash sends its commands (one open, then command after command). Prints nothing unless a
+// command fails to reach the drive.
+int SendTestUnitReady(long count) {
+    drive::linuxos::LinuxTransport transport;
+    const auto addresses = transport.Scan();
+    if (addresses.empty()) {
+        std::fprintf(stderr, "no drive\n");
+        return 1;
+    }
+    const drive::OpenOutcome opened = transport.Open(addresses[0], drive::OpenMode::Shared);
+    if (!opened.handle) {
+        std::fprintf(stderr, "cannot open %s\n", transport.DevicePath(addresses[0]).c_str());
+        return 1;
+    }
+    drive::ScsiCommand command;  // TEST UNIT READY: operation code 0, no data
+    for (long i = 0; i < count; ++i) {
+        if (!opened.handle->Execute(command).delivered) {
+            std::fprintf(stderr, "command %ld did not reach the drive\n", i + 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // fwpak_qemu_probe --test-unit-ready COUNT: the benchmark's per-command cost.
+    if (argc == 3 && std::string(argv[1]) == "--test-unit-ready") {
+        return SendTestUnitReady(std::atol(argv[2]));
+    }
     const int result = Run();
     Report("done", {{"exit", std::to_string(result)}});
     return result;

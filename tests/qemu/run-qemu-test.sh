@@ -23,12 +23,25 @@
 # Usage:  bash tests/qemu/run-qemu-test.sh [BUILD_DIR]      (default: build/default)
 # Needs root when a tool is missing (apt-get install). Exits non-zero when any check fails.
 #
+#         bash tests/qemu/run-qemu-test.sh bench [BUILD_DIR]
+# The real kernel's figures instead of the checks: in the same machine, hyperfine times
+# `fwpak-cli drives` beside `lsscsi -g` and `sg_scan -i`, and 1000 TEST UNIT READY through our
+# transport (the probe's --test-unit-ready) beside `sg_turs -n 1000`, the reference programs
+# copied from Debian (sg3-utils, lsscsi) with their libraries. Prints a table of ratios. Slow
+# (everything runs emulated): not part of CI; use a Release build (bench/run.sh makes build/bench).
+#
 # Environment (optional):
 #   FWPAK_QEMU_WORK     work directory (kernel download is kept there); default BUILD_DIR/qemu-test
 #   FWPAK_QEMU_TIMEOUT  seconds the virtual machine may run; default 300
 set -euo pipefail
 
 readonly started=$SECONDS
+mode=test
+if [ "${1:-}" = bench ]; then
+    mode=bench
+    shift
+fi
+readonly mode
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 readonly repo
 build_dir=${1:-$repo/build/default}
@@ -70,6 +83,7 @@ install_missing_packages() {
 }
 
 install_missing_packages qemu-system-x86 busybox-static cpio
+if [ "$mode" = bench ]; then install_missing_packages hyperfine sg3-utils lsscsi jq; fi
 
 # --- 2. Our programs ----------------------------------------------------------------------
 
@@ -167,6 +181,11 @@ if [ -n "$cli" ]; then
     copy_with_libraries "$cli"
 fi
 copy_with_libraries "$helper"
+if [ "$mode" = bench ]; then
+    for program in hyperfine lsscsi sg_scan sg_turs; do
+        copy_with_libraries "$(command -v "$program")"
+    done
+fi
 # An unprivileged user for the programs to run as (busybox su asks root for no password).
 mkdir -p "$root/etc"
 echo 'root:x:0:0:root:/:/bin/sh' >"$root/etc/passwd"
@@ -196,6 +215,27 @@ while [ \$(ls -d /sys/class/block/sr* 2>/dev/null | wc -l) -lt 2 ] && [ \$tries 
 done
 echo "FWPAK devices found=\$(ls /sys/class/block | grep '^sr' | tr '\n' ' ')"
 
+EOF
+if [ "$mode" = bench ]; then
+    # Each hyperfine run leaves its results as JSON on the console, between markers.
+    cat >>"$root/init" <<'EOF'
+bench() { # bench NAME HYPERFINE-ARGUMENTS...
+    name=$1
+    shift
+    /bin/hyperfine -N --style none --export-json /tmp/$name.json "$@" >/dev/null 2>/tmp/$name.err ||
+        cat /tmp/$name.err
+    echo "FWPAK-JSON-BEGIN $name"
+    cat /tmp/$name.json
+    echo "FWPAK-JSON-END $name"
+}
+bench drives --warmup 5 --runs 40 "/bin/fwpak-cli drives" "/bin/lsscsi -g" "/bin/sg_scan -i"
+bench turs --warmup 1 --runs 10 "/bin/fwpak_qemu_probe --test-unit-ready 1000" \
+    "/bin/sg_turs -n 1000 /dev/sr0"
+echo "FWPAK end"
+poweroff -f
+EOF
+fi
+cat >>"$root/init" <<EOF
 /bin/fwpak_qemu_probe
 
 if [ -x /bin/fwpak-cli ]; then
@@ -259,6 +299,43 @@ case $qemu_status in
 esac
 
 # --- 7. Checks ----------------------------------------------------------------------------
+
+if [ "$mode" = bench ]; then
+    # The table: median wall time of each command, against its reference from the same run.
+    json_of() {
+        tr -d '\r' <"$console" | sed -n "/^FWPAK-JSON-BEGIN $1\$/,/^FWPAK-JSON-END $1\$/p" |
+            sed '1d;$d'
+    }
+    # The host is shared and the guest emulated: each figure is the median of the runs and,
+    # in brackets, the fastest run (the least disturbed by other work).
+    median_of() { json_of "$1" | jq -r ".results[$2].median * 1000"; }
+    min_of() { json_of "$1" | jq -r ".results[$2].min * 1000"; }
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }'; }
+    ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a }'; }
+    figure() { echo "$(ms "$(median_of "$1" "$2")") ($(ms "$(min_of "$1" "$2")"))"; }
+    ratios() { # ratios NAME A B: the ratio of the medians (of the fastest runs)
+        echo "$(ratio "$(median_of "$1" "$2")" "$(median_of "$1" "$3")")" \
+            "($(ratio "$(min_of "$1" "$2")" "$(min_of "$1" "$3")"))"
+    }
+    if ! json_of drives | jq -e . >/dev/null 2>&1 || ! json_of turs | jq -e . >/dev/null 2>&1; then
+        echo "---- serial console ----"
+        tr -d '\r' <"$console"
+        die "the benchmark left no results"
+    fi
+    kernel=$(tr -d '\r' <"$console" | sed -n 's/^FWPAK boot kernel=//p')
+    echo "Real kernel $kernel under QEMU (TCG), host load $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo
+    echo "| what | Fwpak | reference, same run | ratio | goal |"
+    echo "|---|---|---|---|---|"
+    echo "| \`fwpak-cli drives\` (2 drives) | $(figure drives 0) |" \
+        "\`lsscsi -g\` $(figure drives 1) | $(ratios drives 0 1) | <= 1.3x |"
+    echo "| \`fwpak-cli drives\` (2 drives) | $(figure drives 0) |" \
+        "\`sg_scan -i\` $(figure drives 2) | $(ratios drives 0 2) |  |"
+    echo "| 1000 TEST UNIT READY, our transport | $(figure turs 0) |" \
+        "\`sg_turs -n 1000\` $(figure turs 1) | $(ratios turs 0 1) |  |"
+    log "virtual machine ${boot_seconds}s, whole run $((SECONDS - started))s"
+    exit 0
+fi
 
 # Serial output ends lines with CR LF.
 results=$(tr -d '\r' <"$console" | grep -a '^FWPAK' || true)

@@ -371,6 +371,9 @@ void QtFormWindow::PaintNow(const Control& control) {
     Mirror(control);
     QWidget* widget = Widget(control.Name());
     if (widget == nullptr || !widget->isVisible()) return;
+    // The bar was painted by Mirror when what it shows changed, and shows it still: painting it
+    // again would paint the form, the panel and the group box behind it once more for nothing.
+    if (qobject_cast<QProgressBar*>(widget) != nullptr) return;
     widget->repaint();
     KeepAnswering();
 }
