@@ -6,20 +6,23 @@ namespace {
 
 class RecordingHandle : public drive::DeviceHandle {
   public:
-    RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner,
-                    std::vector<drive::sim::LoggedCommand>& log)
-        : inner_(std::move(inner)), log_(log) {}
+    RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner, RecordingTransport::DeviceLog& log,
+                    const RecordingTransport::Follower& follower)
+        : inner_(std::move(inner)), log_(log), follower_(follower) {}
 
     drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
         const drive::CommandOutcome outcome = inner_->Execute(command);
-        log_.push_back({command.cdb, command.direction, static_cast<uint32_t>(command.data.size()),
-                        command.timeoutSeconds, outcome});
+        log_.commands.push_back({command.cdb, command.direction,
+                                 static_cast<uint32_t>(command.data.size()), command.timeoutSeconds,
+                                 outcome});
+        if (log_.followed && follower_) follower_(log_.commands.back());
         return outcome;
     }
 
   private:
     std::unique_ptr<drive::DeviceHandle> inner_;
-    std::vector<drive::sim::LoggedCommand>& log_;
+    RecordingTransport::DeviceLog& log_;
+    const RecordingTransport::Follower& follower_;
 };
 
 }  // namespace
@@ -30,7 +33,13 @@ drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address,
     if (opened.handle) {
         // std::map keeps references to its values valid while other devices are added.
         auto& log = logs_[Inner().DevicePath(address)];
-        opened.handle = std::make_unique<RecordingHandle>(std::move(opened.handle), log);
+        if (mode == drive::OpenMode::Exclusive && !log.followed) {
+            log.followed = true;
+            if (follower_) {
+                for (const auto& command : log.commands) follower_(command);
+            }
+        }
+        opened.handle = std::make_unique<RecordingHandle>(std::move(opened.handle), log, follower_);
     }
     return opened;
 }
@@ -39,7 +48,7 @@ const std::vector<drive::sim::LoggedCommand>& RecordingTransport::Log(
     const std::string& devicePath) const {
     static const std::vector<drive::sim::LoggedCommand> kNone;
     const auto found = logs_.find(devicePath);
-    return found == logs_.end() ? kNone : found->second;
+    return found == logs_.end() ? kNone : found->second.commands;
 }
 
 }  // namespace fwpak::cli
