@@ -29,15 +29,17 @@ const json* Find(const json& object, const char* key) {
 
 // The signals a simulated drive may raise while a command runs (to test what a request to end
 // the program does then).
+// SIGABRT ends the program at once, as a crash would.
 #ifdef SIGHUP
-const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\" or \"SIGHUP\"";
+const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or \"SIGABRT\"";
 #else
-const char* const kSignalNames = "expected \"SIGINT\" or \"SIGTERM\"";
+const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\" or \"SIGABRT\"";
 #endif
 
 std::optional<int> SignalNumber(const std::string& name) {
     if (name == "SIGINT") return SIGINT;
     if (name == "SIGTERM") return SIGTERM;
+    if (name == "SIGABRT") return SIGABRT;
 #ifdef SIGHUP
     if (name == "SIGHUP") return SIGHUP;
 #endif

@@ -241,7 +241,10 @@ std::string LogFile::Open(const std::filesystem::path& path) {
         path.c_str(),
         O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (native->fd < 0) {
-        return errno == ELOOP ? "a symbolic link (not followed)" : std::strerror(errno);
+        if (errno == ELOOP) return "a symbolic link (not followed)";
+        // A pipe nobody reads, or a device file without its device.
+        if (errno == ENXIO) return "not a regular file";
+        return std::strerror(errno);
     }
     struct stat status {};
     if (::fstat(native->fd, &status) != 0) return std::strerror(errno);
