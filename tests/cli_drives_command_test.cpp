@@ -37,7 +37,10 @@ DrivesRun RunWith(std::vector<drive::sim::SimDriveConfig> drives) {
 }
 
 drive::sim::SimDriveConfig Drive(uint32_t openError) {
-    drive::sim::SimDriveConfig config{"NORDA", "CDW-4816", "A150"};
+    drive::sim::SimDriveConfig config;
+    config.vendor = "NORDA";
+    config.product = "CDW-4816";
+    config.revision = "A150";
     config.openError = openError;
     return config;
 }
