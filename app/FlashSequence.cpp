@@ -203,9 +203,8 @@ void TFlashForm::SendQuietCommand(const std::array<uint8_t, 12>& cdb) {
 // A termination request noted before the burn stops the run before the next command; from the
 // burn on, requests wait. Once stopped, no command of the run is sent any more.
 bool TFlashForm::StopBeforeCommand() {
-    if (beforeBurn_ && !interrupted_ && services_.platform.TerminationRequested()) {
-        interrupted_ = true;
-    }
+    if (!beforeBurn_) return false;
+    if (!interrupted_ && services_.platform.TerminationRequested()) interrupted_ = true;
     return interrupted_;
 }
 

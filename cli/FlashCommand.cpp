@@ -121,7 +121,7 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
 }
 
 int FlashRun::Run() {
-    report_.device = options_.device.empty() ? std::string() : options_.device;
+    report_.device = options_.device;
     if (!options_.yes && !context_.stdinIsTerminal) {
         return Refuse(
             "flash asks its questions on the terminal; with no terminal, answer them "
