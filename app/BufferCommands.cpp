@@ -32,6 +32,7 @@ bool TFlashForm::RefuseTransfer(const std::string& prefix, uint32_t length, std:
 }
 
 bool TFlashForm::SendCommandBlock(const std::string& prefix, uint8_t direction, uint32_t length) {
+    if (StopBeforeCommand()) return false;
     if (CurDrive == nullptr) {
         ShowMessage(prefix + "no drive is selected.");
         return false;

@@ -13,7 +13,16 @@ namespace {
 // What the window reports once its loop has ended.
 void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
     outcome.lastFlash = form.LastFlash();
-    if (form.CurDrive != nullptr) outcome.selectedDevice = form.CurDrive->DevicePath();
+    if (form.CurDrive != nullptr) {
+        outcome.selectedDevice = form.CurDrive->DevicePath();
+        outcome.productId = form.CurDrive->ProductId();
+    }
+    outcome.revisionBefore = form.RevisionBeforeFlash();
+    if (outcome.lastFlash == FlashResult::Completed && form.CurDrive != nullptr) {
+        outcome.revisionAfter = form.CurDrive->Revision();
+    }
+    outcome.method = form.CriticalMethod ? "critical" : form.ProfileMethod ? "profile" : "plain";
+    outcome.lastPhase = form.LastPhase();
     const int entry = form.FlashedEntry();
     if (outcome.lastFlash == FlashResult::Completed && entry >= 0 &&
         entry < form.ComboBox.Count()) {

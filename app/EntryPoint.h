@@ -33,6 +33,13 @@ struct ProgramOutcome {
     FlashResult lastFlash = FlashResult::NothingEligible;
     std::string selectedDevice;  // the selected drive's path when the loop ended
     std::string flashedEntry;    // after a completed flash: the drive's entry in the list
+    // Of the last click of FLASH on a drive: the drive's product id, its revision before and
+    // (after a completed flash) after, the flashing method, and the phase that ran last.
+    std::string productId;
+    std::string revisionBefore;
+    std::string revisionAfter;
+    std::string method;  // "critical", "profile" or "plain"
+    std::string lastPhase;
 };
 
 // Sets the title, creates the window (which runs start-up) and, unless start-up asked to quit,

@@ -74,6 +74,8 @@ void TFlashForm::FlashButtonClick() {
     ProfileSize = 0;
     const std::string current = CurDrive->Revision();
     const std::string next = text::RightAligned(Package().Version(), 4);
+    revisionBefore_ = current;
+    lastPhase_.clear();
 
     if (services_.edition.ChecksFirstCharacter() && !SameFirstCharacter(current, next)) {
         ShowMessage(kNotSupported);
@@ -86,6 +88,7 @@ void TFlashForm::FlashButtonClick() {
     if (!services_.transport.MayWriteToDrives()) {
         const std::string hint = services_.transport.WriteRightsHint();
         ShowMessage(hint.empty() ? FlashNeedsRights : FlashNeedsRights + ("\n" + hint));
+        lastFlash_ = FlashResult::NotAllowed;
         return;
     }
     // The drive is ours alone for the whole run: no mount and no burning application in between.
@@ -97,8 +100,12 @@ void TFlashForm::FlashButtonClick() {
     bool completed = false;
     {
         // From the first command that changes the drive to the end of the burn, the system
-        // neither shuts down, restarts nor sleeps; the hold is lifted before the restart offer.
+        // neither shuts down, restarts nor sleeps, and a termination request does not end the
+        // program; both holds are lifted before the restart offer.
         const auto hold = HoldOffShutdown();
+        const TerminationHold terminationHold(services_.platform);
+        interrupted_ = false;
+        beforeBurn_ = true;
         QuietDrive();
 
         ProgressBar.SetMin(0);
@@ -109,7 +116,12 @@ void TFlashForm::FlashButtonClick() {
 
         lastFlash_ = FlashResult::Failed;
         completed = RunFlashPhases();
+        beforeBurn_ = false;
         if (completed) CompleteFlash(k);
+        if (interrupted_) {
+            lastFlash_ = FlashResult::Interrupted;
+            ShowMessage(InterruptedBeforeBurn);
+        }
     }
     if (completed) {
         lastFlash_ = FlashResult::Completed;
@@ -172,6 +184,7 @@ std::string TFlashForm::ConfirmationText(const std::string& current,
 void TFlashForm::QuietDrive() {
     SendQuietCommand(kStartAndLoad);
     for (int poll = 0; poll < kReadyPolls; ++poll) {
+        if (StopBeforeCommand()) return;
         services_.platform.Wait(kReadyPollWait);
         SendQuietCommand(kTestUnitReady);
         SendQuietCommand(kStopPlayScan);
@@ -182,22 +195,34 @@ void TFlashForm::QuietDrive() {
 }
 
 void TFlashForm::SendQuietCommand(const std::array<uint8_t, 12>& cdb) {
+    if (StopBeforeCommand()) return;
     Cdb = cdb;
     CurDrive->SendCommand(Cdb, drive::kDirectionIn, 0);
 }
 
+// A termination request noted before the burn stops the run before the next command; from the
+// burn on, requests wait. Once stopped, no command of the run is sent any more.
+bool TFlashForm::StopBeforeCommand() {
+    if (!beforeBurn_) return false;
+    if (!interrupted_ && services_.platform.TerminationRequested()) interrupted_ = true;
+    return interrupted_;
+}
+
 bool TFlashForm::RunFlashPhases() {
+    if (StopBeforeCommand()) return false;
     if ((CriticalMethod || ProfileMethod) && !DownloadProfile()) return false;
     if (!DownloadImage()) return false;
     if (CriticalMethod && !EnterCriticalState()) return false;
     if (!VerifyDram()) return false;
+    if (StopBeforeCommand()) return false;
+    beforeBurn_ = false;
     return Burn();
 }
 
 // The profile block is kept in ProfileCopy for the check after the download, which grows when a
 // later run's profile is longer.
 bool TFlashForm::DownloadProfile() {
-    ShowStatus(kProfilePhase);
+    BeginPhase(kProfilePhase);
     if (!SetupFlashProfile(ChunkBuffer)) {
         AppendStatus(kFailed);
         return false;
@@ -213,7 +238,7 @@ uint32_t TFlashForm::BlockLength(uint32_t offset) const {
 }
 
 bool TFlashForm::DownloadImage() {
-    ShowStatus(kImagePhase);
+    BeginPhase(kImagePhase);
     ProgressBar.SetPosition(0);
     const auto image = Package().ImageArea();
     for (uint32_t offset = 0; offset < ImageSize; offset += kChunkSize) {
@@ -229,7 +254,7 @@ bool TFlashForm::DownloadImage() {
 }
 
 bool TFlashForm::EnterCriticalState() {
-    ShowStatus(kCriticalPhase);
+    BeginPhase(kCriticalPhase);
     if (!EntryCritical()) {
         AppendStatus(kFailed);
         return false;
@@ -238,7 +263,7 @@ bool TFlashForm::EnterCriticalState() {
 }
 
 bool TFlashForm::VerifyDram() {
-    ShowStatus(kVerifyPhase);
+    BeginPhase(kVerifyPhase);
     if (VerifyProfile && !ReadVerifyProfile(ProfileCopy)) {
         AppendStatus(kProfileCheckFailed);
         return false;
@@ -264,13 +289,16 @@ bool TFlashForm::VerifyDram() {
 
 // After a failed burn the time-out stays at 180 seconds.
 bool TFlashForm::Burn() {
-    ShowStatus(kBurnPhase);
+    BeginPhase(kBurnPhase);
     ProgressBar.SetMax(kBurnBarMax);
     ProgressBar.SetPosition(kBurnBarPosition);
     ProgressBar.SetStep(0);
     CurDrive->SetTimeout(kBurnTimeout);
     const uint8_t control = FlashAll ? protocol::kControlBurnAll : protocol::kControlBurn;
-    if (!WriteBuffer(0, ProfileCopy, 0, control)) {
+    const bool burnt = WriteBuffer(0, ProfileCopy, 0, control);
+    if (services_.platform.TerminationRequested()) ShowStatus(TerminationHeldDuringBurn);
+    if (!burnt) {
+        lastFlash_ = FlashResult::BurnFailed;
         ShowStatus(kBurnFailed);
         return false;
     }
@@ -310,12 +338,21 @@ void TFlashForm::OfferRestart() {
     }
 }
 
+// Each phase begins by showing its status text; the last one begun is the phase a failure
+// belongs to.
+void TFlashForm::BeginPhase(const std::string& text) {
+    lastPhase_ = text.substr(0, text.find_last_not_of(' ') + 1);
+    ShowStatus(text);
+}
+
 void TFlashForm::ShowStatus(const std::string& text) {
     GroupBox2.SetCaption(text);
     GroupBox2.Repaint();
 }
 
+// A run stopped by a termination request failed nothing: no failure suffix.
 void TFlashForm::AppendStatus(const std::string& suffix) {
+    if (interrupted_) return;
     ShowStatus(GroupBox2.Caption() + suffix);
 }
 

@@ -117,6 +117,10 @@ class TFlashForm : public drive::DriveMessages {
     // How the last click of FLASH ended, and the list entry it flashed (-1 before any).
     FlashResult LastFlash() const { return lastFlash_; }
     int FlashedEntry() const { return flashedEntry_; }
+    // The last click's drive revision before the flash, and the phase that ran last (its status
+    // text without the trailing blanks; empty before the first phase).
+    const std::string& RevisionBeforeFlash() const { return revisionBefore_; }
+    const std::string& LastPhase() const { return lastPhase_; }
 
     const package::PackageView& Package() const { return services_.package; }
     ui::Application& Application() { return services_.application; }
@@ -163,6 +167,20 @@ class TFlashForm : public drive::DriveMessages {
         ~ExclusiveUse();
     };
     std::unique_ptr<platform::ShutdownHold> HoldOffShutdown();
+    // From the first command that changes the drive to the end of the sequence, a termination
+    // request does not end the process (TerminationHold). Before the burn it stops the run at
+    // the next command boundary: StopBeforeCommand is true from then on, and no command of the
+    // run is sent any more. The burn itself is never cut short.
+    struct TerminationHold {
+        platform::Platform& platform;
+        explicit TerminationHold(platform::Platform& held) : platform(held) {
+            platform.HoldTermination();
+        }
+        ~TerminationHold() { platform.ReleaseTermination(); }
+        TerminationHold(const TerminationHold&) = delete;
+        TerminationHold& operator=(const TerminationHold&) = delete;
+    };
+    bool StopBeforeCommand();
     bool ConfirmFlash(const std::string& current, const std::string& next);
     std::string ConfirmationText(const std::string& current, const std::string& next) const;
     void QuietDrive();
@@ -177,14 +195,22 @@ class TFlashForm : public drive::DriveMessages {
     void RefreshDriveEntry(int index);
     void OfferRestart();
     uint32_t BlockLength(uint32_t offset) const;
+    void BeginPhase(const std::string& text);
     void ShowStatus(const std::string& text);
     void AppendStatus(const std::string& suffix);
 
     // The matched profile's code length without the fill byte of an odd length.
     uint32_t profileCodeLength_ = 0;
 
+    // Set while the commands before the burn run; `interrupted_` once a termination request
+    // stopped them.
+    bool beforeBurn_ = false;
+    bool interrupted_ = false;
+
     FlashResult lastFlash_ = FlashResult::NothingEligible;
     int flashedEntry_ = -1;
+    std::string revisionBefore_;
+    std::string lastPhase_;
 
     FormServices services_;
 };

@@ -21,6 +21,13 @@ const char* const DriveInUseHint =
 const char* const ShutdownHoldReason = "Flashing drive firmware";
 const char* const ShutdownHoldProgram = "Fwpak";
 
+const char* const InterruptedBeforeBurn =
+    "Interrupted: the drive's firmware was not changed; its memory holds a partial download, "
+    "power-cycle or flash again.";
+const char* const TerminationHeldDuringBurn =
+    "The request to stop waited for the burn to finish: a drive stopped while it burns its "
+    "flash chip may not start again.";
+
 const char* const SimulatedNeedsNoRestart = "The simulated machine needs no restart.";
 
 const char* const DamagedImage =

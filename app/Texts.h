@@ -24,6 +24,11 @@ extern const char* const DriveInUseHint;
 // file has no name.
 extern const char* const ShutdownHoldReason;
 extern const char* const ShutdownHoldProgram;
+// Shown when a termination request stopped the run before the burn was sent.
+extern const char* const InterruptedBeforeBurn;
+// The status shown when a termination request arrived while the burn ran: it waited for the
+// burn command to return.
+extern const char* const TerminationHeldDuringBurn;
 // Shown when the restart is wanted after a flash of a simulated drive.
 extern const char* const SimulatedNeedsNoRestart;
 // Shown instead of the confirmation when the package's image size is 0 or larger than the

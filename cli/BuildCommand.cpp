@@ -1,5 +1,7 @@
 // fwpak-cli build: the builder of template mode, byte for byte the window's output, for the
 // chosen model of a database and an image file.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -11,6 +13,8 @@
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FirmwareImage.h"
+#include "cli/FlashReport.h"
+#include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "package/PackageFile.h"
 #include "ui/FileMask.h"
@@ -64,22 +68,32 @@ std::string ImageSizeRefusal(const std::string& image) {
     return image + ": " + reason + "; build from it anyway with --any-size";
 }
 
-}  // namespace
+// What a build ends with, for --json.
+struct BuildReport {
+    std::string flasher;  // the flasher written
+    std::string message;  // the last text shown
+};
 
-int RunBuild(const CliContext& context, const BuildOptions& options) {
+int Build(const CliContext& context, const BuildOptions& options, BuildReport& report) {
+    // With --json the standard output carries only the result.
+    std::ostream& texts = options.json ? context.err : context.out;
+    const auto refuse = [&](const std::string& message) {
+        ReportError(context, message);
+        report.message = message;
+        return kExitBadInput;
+    };
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         ReportDatabaseError(context, database, FullPath(options.database));
+        report.message = database.error;
         return kExitBadInput;
     }
     const int models = static_cast<int>(database.models.size());
     if (options.model < 0 || options.model >= models) {
-        ReportError(context, "--model " + std::to_string(options.model) + ": " + options.database +
-                                 " has " + std::to_string(models) + " model" +
-                                 (models == 1 ? "" : "s") + ", 0 to " + std::to_string(models - 1) +
-                                 " (see fwpak-cli models)");
-        return kExitBadInput;
+        return refuse("--model " + std::to_string(options.model) + ": " + options.database +
+                      " has " + std::to_string(models) + " model" + (models == 1 ? "" : "s") +
+                      ", 0 to " + std::to_string(models - 1) + " (see fwpak-cli models)");
     }
     const app::flasherfile::ModelEntry& model =
         database.models[static_cast<std::size_t>(options.model)];
@@ -94,40 +108,56 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         refusal = CheckTemplate(templatePath, options.templatePath.empty(), context.keyWord);
     }
     if (!refusal.empty()) {
-        ReportError(context, refusal);
-        return kExitBadInput;
+        return refuse(refusal);
     }
 
     // The window lists only the image files that match the model's mask; a flasher for one
     // model is never built from another model's image.
     const std::string imageName = fs::path(options.image).filename().string();
     if (!ui::MatchesMask(imageName, model.binMask)) {
-        ReportError(context, imageName + " does not match the BINMask " + model.binMask +
-                                 " of model " + std::to_string(options.model) + " (" + model.model +
-                                 ")");
-        return kExitBadInput;
+        return refuse(imageName + " does not match the BINMask " + model.binMask + " of model " +
+                      std::to_string(options.model) + " (" + model.model + ")");
     }
 
     if (!options.anySize) {
         if (const std::string notAnImage = ImageSizeRefusal(options.image); !notAnImage.empty()) {
-            ReportError(context, notAnImage);
-            return kExitBadInput;
+            return refuse(notAnImage);
         }
     }
 
-    context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"
-                << std::flush;
+    texts << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n" << std::flush;
     const app::flasherfile::FlasherBuildOutcome outcome = app::flasherfile::BuildFlasherFile(
         app::flasherfile::MakeBuildRequest(templatePath, context.keyWord, model, options.image,
                                            outDir),
         nullptr);
     if (!outcome.complete) {
-        context.out << text::TerminalSafe(outcome.message) << "\n";
+        texts << text::TerminalSafe(outcome.message) << "\n";
+        report.message = outcome.message;
         return kExitFailed;
     }
-    context.out << "Build " << text::TerminalSafe(app::flasherfile::FlasherOutputName(imageName))
-                << " complete!\n";
+    const std::string name = app::flasherfile::FlasherOutputName(imageName);
+    texts << "Build " << text::TerminalSafe(name) << " complete!\n";
+    report.flasher = (outDir / name).string();
+    report.message = "Build " + name + " complete!";
     return kExitDone;
+}
+
+}  // namespace
+
+int RunBuild(const CliContext& context, const BuildOptions& options) {
+    BuildReport report;
+    const int exitCode = Build(context, options, report);
+    if (options.json) {
+        nlohmann::ordered_json document;
+        document["status"] = StatusName(exitCode);
+        document["exit_code"] = exitCode;
+        document["flasher"] = report.flasher.empty() ? nlohmann::ordered_json(nullptr)
+                                                     : nlohmann::ordered_json(report.flasher);
+        document["message"] = report.message.empty() ? nlohmann::ordered_json(nullptr)
+                                                     : nlohmann::ordered_json(report.message);
+        PrintJson(context.out, document);
+    }
+    return exitCode;
 }
 
 }  // namespace fwpak::cli

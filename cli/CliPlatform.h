@@ -1,6 +1,7 @@
 // The platform services as fwpak-cli offers them to the window: it never restarts the machine,
 // and on the simulated machine it does not sleep through the drive's waits (a simulated drive
-// needs no time to become ready).
+// needs no time to become ready). Everything else is the system's, the shutdown and
+// termination holds included.
 #pragma once
 
 #include "platform/Platform.h"
@@ -28,6 +29,13 @@ class CliPlatform : public platform::Platform {
     platform::RestartOutcome Restart() override {
         return {false, "fwpak-cli never restarts the machine"};
     }
+    std::unique_ptr<platform::ShutdownHold> HoldOffShutdown(const std::string& who,
+                                                            const std::string& why) override {
+        return system_.HoldOffShutdown(who, why);
+    }
+    void HoldTermination() override { system_.HoldTermination(); }
+    void ReleaseTermination() override { system_.ReleaseTermination(); }
+    bool TerminationRequested() const override { return system_.TerminationRequested(); }
     bool IsTerminal(platform::StandardStream stream) const override {
         return system_.IsTerminal(stream);
     }

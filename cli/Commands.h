@@ -28,6 +28,7 @@ struct CliContext {
     // once, where the program fills this context; the commands read these, not the platform.
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
+    bool stderrIsTerminal = false;
     platform::Platform& platform;
     // This build's key-word: the first 15 bytes of the program's own package region.
     std::span<const uint8_t> keyWord;
@@ -73,6 +74,7 @@ struct BuildOptions {
     std::string templatePath;  // empty: the Fwpak program beside fwpak-cli
     std::string outDir;        // empty: the current directory
     bool anySize = false;      // also an image that does not fill the image area
+    bool json = false;
 };
 int RunBuild(const CliContext& context, const BuildOptions& options);
 
@@ -81,8 +83,12 @@ struct FlashOptions {
     std::string device;   // one of device ...
     std::string simPath;  // ... and simPath
     bool yes = false;
-    int edition = 1;
+    // With --yes: a package older than the drive's firmware, or the same, needs these too.
+    bool allowOlder = false;
+    bool allowReinstall = false;
+    int edition = 0;  // 0: the flasher's own (first when it names none); else only confirms it
     std::string tracePath;
+    bool json = false;
     ElevationOptions elevation;
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);

@@ -165,8 +165,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
     RecordingTransport recorder(machine);
-    ui::terminal::TerminalBackend backend(context.out, context.in,
-                                          FlashTerminalOptions(context, true));
+    ui::terminal::TerminalBackend backend(
+        context.out, context.in, FlashTerminalOptions(context, true, context.stdoutIsTerminal));
     ConnectFlashTerminal(context, backend, recorder);
     const FlashSessionResult flashed = RunFlashSession(
         {flasher.Package(), recorder, platform, app::FirstEdition(), backend, context.out});

@@ -17,6 +17,27 @@
 
 namespace fwpak::cli {
 
+namespace {
+
+// When the machine has devices and none of them opens: which, and why. Empty otherwise.
+std::string UnopenedDevices(drive::Transport& transport) {
+    const auto addresses = transport.Scan();
+    if (addresses.empty()) return {};
+    std::string reasons;
+    for (const auto& address : addresses) {
+        const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Shared);
+        if (opened.handle) return {};
+        if (!reasons.empty()) reasons += "; ";
+        reasons += transport.DevicePath(address) + ": " + transport.ErrorText(opened.errorCode);
+    }
+    return std::to_string(addresses.size()) +
+           (addresses.size() == 1 ? " optical drive was" : " optical drives were") +
+           " found but none could be opened (" + reasons +
+           "): run fwpak-cli as root or with --elevate, or ask for access to the drives";
+}
+
+}  // namespace
+
 int RunDrives(const CliContext& context, const DrivesOptions& options) {
     std::unique_ptr<drive::Transport> simulated;
     std::unique_ptr<MachineDrives> machineDrives;
@@ -58,6 +79,15 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
             context.out << text::TerminalSafe(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
                         << text::TerminalSafe(device.Line()) << "\n";
+        }
+    }
+    // Devices that are there but could not be opened are no answer "none found": the user
+    // needs the rights first.
+    if (drives.Count() == 0) {
+        if (const std::string refused = UnopenedDevices(*transport); !refused.empty()) {
+            ReportError(context, refused);
+            if (options.json) PrintJson(context.out, list);
+            return kExitNotAllowed;
         }
     }
     if (options.json) {

@@ -1,15 +1,15 @@
 // fwpak-cli flash FLASHER (--device PATH | --sim MACHINE.json): the flasher's start-up and
 // flash sequence, exactly as the window runs them, on that one drive (or the first eligible
-// drive of the simulated machine).
-#include <fstream>
-
+// drive of the simulated machine). What the window shows, the questions and the progress go to
+// the error stream; the standard output carries only the result (--json).
+#include <optional>
 #include <ostream>
-#include "app/flasherfile/ProgramFile.h"
 
+#include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
-#include "cli/Files.h"
+#include "cli/FlashReport.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
 #include "cli/MachineDrives.h"
@@ -17,9 +17,13 @@
 #include "cli/RecordingTransport.h"
 #include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
+#include "common/TextFormat.h"
 #include "drive/sim/SimMachine.h"
+#include "package/EditionTag.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
+#include "platform/files/Files.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
 
@@ -47,80 +51,193 @@ std::string RefusalOf(const package::PackageFile& file, const std::string& path)
     return {};
 }
 
-}  // namespace
+const char* const kBurnFailedAdvice =
+    "the burn was sent and did not complete: the drive may need recovery (power-cycle it and "
+    "flash again; a drive that no longer answers needs its maker's recovery procedure)";
 
-int RunFlash(const CliContext& context, const FlashOptions& options) {
-    if (!options.yes && !context.stdinIsTerminal) {
-        ReportError(context,
-                    "flash asks its questions on the terminal; with no terminal, answer them "
-                    "beforehand with --yes");
-        return kExitBadInput;
+class FlashRun {
+  public:
+    FlashRun(const CliContext& context, const FlashOptions& options, FlashReport& report)
+        : context_(context), options_(options), report_(report) {}
+
+    int Run();
+
+  private:
+    int Refuse(const std::string& message, int exitCode) {
+        ReportError(context_, message);
+        report_.message = message;
+        return exitCode;
+    }
+    // The edition to follow: the flasher's own; --edition only confirms it. 0 on a refusal.
+    int ChooseEdition();
+    // Whether this process may flash the drive: rights to write, and the device opened for
+    // this program alone. An exit code when not.
+    std::optional<int> CheckRights(drive::Transport& transport);
+    int Finish(const FlashSessionResult& result, const ui::terminal::TerminalBackend& backend);
+
+    const CliContext& context_;
+    const FlashOptions& options_;
+    FlashReport& report_;
+    std::string packageVersion_;
+};
+
+int FlashRun::ChooseEdition() {
+    const auto whole =
+        platform::files::ReadWholeFile(options_.flasher, platform::files::kProgramLimit);
+    const std::optional<int> tagged =
+        whole.Ok() ? package::FindEditionTag(whole.bytes) : std::nullopt;
+    if (tagged && options_.edition != 0 && options_.edition != *tagged) {
+        Refuse(options_.flasher + ": a flasher of edition " + std::to_string(*tagged) +
+                   "; --edition " + std::to_string(options_.edition) +
+                   " does not match it (without --edition the flasher's edition is followed)",
+               kExitBadInput);
+        return 0;
+    }
+    if (tagged) return *tagged;
+    return options_.edition != 0 ? options_.edition : 1;
+}
+
+std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
+    if (!transport.MayWriteToDrives()) {
+        const std::string hint = transport.WriteRightsHint();
+        return Refuse("flashing needs the rights to send commands that change a drive" +
+                          (hint.empty() ? std::string(".") : ": " + hint),
+                      kExitNotAllowed);
+    }
+    if (options_.device.empty()) return std::nullopt;
+    for (const auto& address : transport.Scan()) {
+        if (transport.DevicePath(address) != options_.device) continue;
+        const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Exclusive);
+        if (opened.handle) return std::nullopt;
+        const std::string reason = options_.device +
+                                   " can't be opened for this program alone, as a flash needs: " +
+                                   transport.ErrorText(opened.errorCode);
+        if (transport.LacksRights(opened.errorCode)) {
+            return Refuse(reason + "; run fwpak-cli as root (or with --elevate)", kExitNotAllowed);
+        }
+        return Refuse(reason + "; unmount it or close the program that uses it, then try again",
+                      kExitNothingDone);
+    }
+    return std::nullopt;  // not a drive of this machine: start-up says so
+}
+
+int FlashRun::Run() {
+    report_.device = options_.device;
+    if (!options_.yes && !context_.stdinIsTerminal) {
+        return Refuse(
+            "flash asks its questions on the terminal; with no terminal, answer them "
+            "beforehand with --yes",
+            kExitBadInput);
     }
 
     // Only the package region is read: the flasher's start-up reads nothing else.
     const auto read = app::flasherfile::ReadProgramFile(
-        options.flasher, context.keyWord, app::flasherfile::RegionExtent::ImageArea, false);
-    if (!read.Ok()) {
-        ReportError(context, read.error);
-        return kExitBadInput;
-    }
+        options_.flasher, context_.keyWord, app::flasherfile::RegionExtent::ImageArea, false);
+    if (!read.Ok()) return Refuse(read.error, kExitBadInput);
     const package::PackageFile& flasher = *read.file;
-    if (const std::string refusal = RefusalOf(flasher, options.flasher); !refusal.empty()) {
-        ReportError(context, refusal);
-        return kExitBadInput;
+    if (const std::string refusal = RefusalOf(flasher, options_.flasher); !refusal.empty()) {
+        return Refuse(refusal, kExitBadInput);
     }
+    packageVersion_ = text::RightAligned(flasher.Package().Version(), 4);
+    const int edition = ChooseEdition();
+    if (edition == 0) return kExitBadInput;
+    report_.edition = edition;
 
-    std::unique_ptr<drive::Transport> machine;
+    std::unique_ptr<drive::sim::SimMachine> machine;
     std::unique_ptr<MachineDrives> machineDrives;
     std::unique_ptr<drive::Transport> oneDevice;
     drive::Transport* transport = nullptr;
-    if (!options.simPath.empty()) {
-        auto description = LoadMachineJson(options.simPath);
-        if (!description.Ok()) {
-            ReportError(context, description.error);
-            return kExitBadInput;
-        }
+    if (!options_.simPath.empty()) {
+        auto description = LoadMachineJson(options_.simPath);
+        if (!description.Ok()) return Refuse(description.error, kExitBadInput);
         machine = std::make_unique<drive::sim::SimMachine>(std::move(description.drives));
+        machine->SetWriteRights(description.writeRights);
         transport = machine.get();
     } else {
         // Flashing needs the rights: on a terminal (where pkexec can ask) the helper is started
         // unasked when the process lacks them.
         machineDrives =
-            std::make_unique<MachineDrives>(context, options.elevation, context.stdinIsTerminal);
-        if (!machineDrives->Error().empty()) {
-            ReportError(context, machineDrives->Error());
-            return kExitFailed;
-        }
+            std::make_unique<MachineDrives>(context_, options_.elevation, context_.stdinIsTerminal);
+        if (!machineDrives->Error().empty()) return Refuse(machineDrives->Error(), kExitFailed);
         oneDevice =
-            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options.device);
+            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options_.device);
         transport = oneDevice.get();
     }
 
-    // The trace file is opened first, so a trace that cannot be written stops nothing midway.
-    std::ofstream trace;
-    if (!options.tracePath.empty()) {
-        trace.open(options.tracePath, std::ios::trunc);
-        if (!trace) {
-            ReportError(context, options.tracePath + ": cannot write the trace");
-            return kExitBadInput;
+    // Before the user is asked anything: the rights, then the trace file, so neither stops
+    // anything midway.
+    if (const auto refused = CheckRights(*transport)) return *refused;
+    platform::files::LogFile trace;
+    if (!options_.tracePath.empty()) {
+        if (const std::string reason = trace.Open(options_.tracePath); !reason.empty()) {
+            return Refuse(options_.tracePath + ": cannot write the trace: " + reason,
+                          kExitBadInput);
         }
     }
 
-    RecordingTransport recorder(*transport);
-    CliPlatform platform(context.platform, transport->Simulated());
-    ui::terminal::TerminalBackend backend(context.out, context.in,
-                                          FlashTerminalOptions(context, options.yes));
-    ConnectFlashTerminal(context, backend, recorder);
+    // The flashed drive's commands reach the trace as they return.
+    RecordingTransport recorder(*transport, [&trace](const drive::sim::LoggedCommand& command) {
+        if (trace.IsOpen()) trace.AppendLine(FormatTraceLine(command));
+    });
+    CliPlatform platform(context_.platform, transport->Simulated());
+    ui::terminal::TerminalOptions terminal =
+        FlashTerminalOptions(context_, options_.yes, context_.stderrIsTerminal);
+    terminal.allowOlder = options_.allowOlder;
+    terminal.allowReinstall = options_.allowReinstall;
+    ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);
+    ConnectFlashTerminal(context_, backend, recorder);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
-         options.edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context.out});
+         edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err});
 
-    if (trace.is_open()) {
-        if (!result.devicePath.empty()) WriteTrace(trace, recorder.Log(result.devicePath));
-        trace.close();
-        if (!trace) ReportError(context, options.tracePath + ": the trace was not written whole");
+    if (trace.IsOpen() && !trace.Close()) {
+        ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
-    return result.exitCode;
+    return Finish(result, backend);
+}
+
+int FlashRun::Finish(const FlashSessionResult& result,
+                     const ui::terminal::TerminalBackend& backend) {
+    const app::ProgramOutcome& outcome = result.outcome;
+    if (!result.devicePath.empty()) report_.device = result.devicePath;
+    report_.identity = outcome.productId;
+    report_.revisionBefore = outcome.revisionBefore;
+    report_.revisionAfter = outcome.revisionAfter;
+    report_.method = outcome.method;
+    report_.burnSent = outcome.lastFlash == app::FlashResult::Completed ||
+                       outcome.lastFlash == app::FlashResult::BurnFailed;
+    const int exitCode = result.exitCode;
+    if (exitCode == kExitFailed || exitCode == kExitBurnFailed ||
+        exitCode == kExitInterruptedBeforeBurn) {
+        report_.failedPhase = outcome.lastPhase;
+    }
+    report_.message = exitCode == kExitDone ? "Flash Completed." : backend.LastMessage();
+
+    switch (backend.Refused()) {
+        case ui::terminal::RefusedWarning::Older:
+            return Refuse("the package's firmware " + packageVersion_ +
+                              " is older than the drive's " + outcome.revisionBefore +
+                              "; --yes does not answer that: add --allow-older to flash it",
+                          kExitNothingDone);
+        case ui::terminal::RefusedWarning::Reinstall:
+            return Refuse("the drive has the package's firmware " + packageVersion_ +
+                              " already; --yes does not answer that: add --allow-reinstall to "
+                              "flash it again",
+                          kExitNothingDone);
+        case ui::terminal::RefusedWarning::None:
+            break;
+    }
+    if (exitCode == kExitBurnFailed) ReportError(context_, kBurnFailedAdvice);
+    return exitCode;
+}
+
+}  // namespace
+
+int RunFlash(const CliContext& context, const FlashOptions& options) {
+    FlashReport report;
+    report.exitCode = FlashRun(context, options, report).Run();
+    if (options.json) PrintFlashReport(context.out, report);
+    return report.exitCode;
 }
 
 }  // namespace fwpak::cli

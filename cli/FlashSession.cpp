@@ -18,6 +18,12 @@ int ExitCodeOf(const app::ProgramOutcome& outcome) {
             return kExitDone;
         case app::FlashResult::Failed:
             return kExitFailed;
+        case app::FlashResult::Interrupted:
+            return kExitInterruptedBeforeBurn;
+        case app::FlashResult::BurnFailed:
+            return kExitBurnFailed;
+        case app::FlashResult::NotAllowed:
+            return kExitNotAllowed;
         case app::FlashResult::Declined:
         case app::FlashResult::NothingEligible:
             break;
@@ -38,6 +44,7 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     FlashSessionResult result;
     result.exitCode = ExitCodeOf(outcome);
     result.devicePath = outcome.selectedDevice;
+    result.outcome = outcome;
     if (!outcome.flashedEntry.empty()) {
         parts.out << "\nDrive list now shows:\n    " << text::TerminalSafe(outcome.flashedEntry)
                   << "\n";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Edition.h"
+#include "app/EntryPoint.h"
 #include "drive/Transport.h"
 #include "package/PackageView.h"
 #include "platform/Platform.h"
@@ -27,10 +28,13 @@ struct FlashSessionResult {
     int exitCode = 0;
     // The drive FLASH went to (the transport's path); empty when start-up ended the run.
     std::string devicePath;
+    app::ProgramOutcome outcome;
 };
 
-// Completed -> done; a phase failed (or an exception escaped) -> failed; start-up quit, the
-// confirmation was declined, the edition refused the drive -> nothing done.
+// Completed -> done; a phase before the burn failed (or an exception escaped) -> failed; the
+// burn failed -> burn failed; a termination request before the burn -> interrupted before the
+// burn; no rights to write -> not allowed; start-up quit, the confirmation was declined, the
+// edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
 
 }  // namespace fwpak::cli

@@ -5,8 +5,13 @@
 
 namespace fwpak::cli {
 
-ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes) {
-    return {assumeYes, true, context.stdoutIsTerminal && context.verbosity != Verbosity::Quiet};
+ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes,
+                                                   bool onTerminal) {
+    ui::terminal::TerminalOptions options;
+    options.assumeYes = assumeYes;
+    options.restartAnswersNo = true;
+    options.drawProgress = onTerminal && context.verbosity != Verbosity::Quiet;
+    return options;
 }
 
 void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,

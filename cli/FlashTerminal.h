@@ -9,8 +9,10 @@
 
 namespace fwpak::cli {
 
-// `assumeYes`: every question but the restart is answered Yes.
-ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes);
+// `assumeYes`: every question but the restart is answered Yes. `onTerminal`: the stream the
+// flash is shown on is a terminal (the bar is drawn there only).
+ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes,
+                                                   bool onTerminal);
 
 // The recorder passes every command of the flash; the backend must outlive its commands.
 void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,

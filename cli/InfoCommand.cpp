@@ -13,8 +13,10 @@
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"
+#include "package/EditionTag.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
 
@@ -79,6 +81,13 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
 
     Facts facts;
     facts["kind"] = package::FileKindName(packageFile.Kind());
+    if (packageFile.Kind() != package::FileKind::Image) {
+        // The edition whose rules the program (and a flasher written from it) follows.
+        const auto whole =
+            platform::files::ReadWholeFile(options.file, platform::files::kProgramLimit);
+        const auto edition = whole.Ok() ? package::FindEditionTag(whole.bytes) : std::nullopt;
+        facts["edition"] = edition ? Facts(*edition) : Facts(nullptr);
+    }
     if (packageFile.Kind() == package::FileKind::Flasher) {
         if (!package.HasHeader()) {
             ReportError(context, options.file + ": the package region is cut short");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -24,6 +25,25 @@ std::string Quoted(const std::string& text) {
 const json* Find(const json& object, const char* key) {
     const auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;
+}
+
+// The signals a simulated drive may raise while a command runs (to test what a request to end
+// the program does then).
+// SIGABRT ends the program at once, as a crash would.
+#ifdef SIGHUP
+const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or \"SIGABRT\"";
+#else
+const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\" or \"SIGABRT\"";
+#endif
+
+std::optional<int> SignalNumber(const std::string& name) {
+    if (name == "SIGINT") return SIGINT;
+    if (name == "SIGTERM") return SIGTERM;
+    if (name == "SIGABRT") return SIGABRT;
+#ifdef SIGHUP
+    if (name == "SIGHUP") return SIGHUP;
+#endif
+    return std::nullopt;
 }
 
 std::optional<uint8_t> HexByte(const std::string& token) {
@@ -78,11 +98,16 @@ class Reader {
   public:
     std::string error;
 
-    bool Machine(const json& document, std::vector<drive::sim::SimDriveConfig>& drives) {
+    bool Machine(const json& document, MachineDescription& machine) {
+        std::vector<drive::sim::SimDriveConfig>& drives = machine.drives;
         if (!document.is_object()) {
             return Refuse("machine", "expected an object with a \"drives\" list");
         }
-        if (!OnlyKeys(document, "machine", {"drives"})) return false;
+        if (!OnlyKeys(document, "machine", {"drives", "write_rights"})) return false;
+        if (const json* rights = Find(document, "write_rights")) {
+            if (!rights->is_boolean()) return Refuse("write_rights", "expected true or false");
+            machine.writeRights = rights->get<bool>();
+        }
         const json* list = Find(document, "drives");
         if (list == nullptr) return Refuse("machine", "missing key \"drives\"");
         if (!list->is_array()) return Refuse("drives", "expected a list");
@@ -176,7 +201,7 @@ class Reader {
     bool Fault(const json& value, const std::string& where, drive::sim::Fault& fault) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
-                      {"opcode", "occurrence", "sense", "transport", "corrupt_offset"})) {
+                      {"opcode", "occurrence", "sense", "transport", "corrupt_offset", "signal"})) {
             return false;
         }
         const json* opcode = Find(value, "opcode");
@@ -194,9 +219,21 @@ class Reader {
         const json* sense = Find(value, "sense");
         const json* transport = Find(value, "transport");
         const json* corrupt = Find(value, "corrupt_offset");
-        if ((sense != nullptr) + (transport != nullptr) + (corrupt != nullptr) != 1) {
+        const json* signal = Find(value, "signal");
+        if ((sense != nullptr) + (transport != nullptr) + (corrupt != nullptr) +
+                (signal != nullptr) !=
+            1) {
             return Refuse(where,
-                          "needs exactly one of \"sense\", \"transport\" and \"corrupt_offset\"");
+                          "needs exactly one of \"sense\", \"transport\", \"corrupt_offset\" "
+                          "and \"signal\"");
+        }
+        if (signal != nullptr) {
+            const std::string name = signal->is_string() ? signal->get<std::string>() : "";
+            const auto number = SignalNumber(name);
+            if (!number) return Refuse(where + ".signal", kSignalNames);
+            fault.kind = drive::sim::Fault::Kind::Signal;
+            fault.signal = *number;
+            return true;
         }
         if (sense != nullptr) {
             std::vector<uint8_t> triple;
@@ -283,7 +320,7 @@ MachineDescription ParseMachineJson(std::string_view text) {
         return machine;
     }
     Reader reader;
-    if (!reader.Machine(document, machine.drives)) {
+    if (!reader.Machine(document, machine)) {
         machine.drives.clear();
         machine.error = reader.error;
     }
@@ -293,7 +330,7 @@ MachineDescription ParseMachineJson(std::string_view text) {
 MachineDescription LoadMachineJson(const std::string& path) {
     const auto file =
         platform::files::ReadWholeFile(path, platform::files::kMachineDescriptionLimit);
-    if (!file.Ok()) return {{}, file.error};
+    if (!file.Ok()) return {{}, true, file.error};
     MachineDescription machine = ParseMachineJson(
         std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
     if (!machine.Ok()) machine.error = path + ": " + machine.error;

@@ -4,9 +4,11 @@
 //                "revision_after_burn": "A1B3",
 //                "faults": [{"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"},
 //                           {"opcode": "3B", "occurrence": 2, "transport": "timeout"},
-//                           {"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}]}]}
-// Every drive key but vendor, product and revision is optional. Anything else is refused with
-// the reason, naming the place ("drives[1].flash_id: ...").
+//                           {"opcode": "3C", "occurrence": 2, "corrupt_offset": 100},
+//                           {"opcode": "3B", "occurrence": 34, "signal": "SIGINT"}]}]}
+// Every drive key but vendor, product and revision is optional. A top-level
+// "write_rights": false makes the machine refuse this process the rights to write to drives.
+// Anything else is refused with the reason, naming the place ("drives[1].flash_id: ...").
 #pragma once
 
 #include <string>
@@ -19,6 +21,7 @@ namespace fwpak::cli {
 
 struct MachineDescription {
     std::vector<drive::sim::SimDriveConfig> drives;
+    bool writeRights = true;
     std::string error;  // empty when the description was read
     bool Ok() const { return error.empty(); }
 };

@@ -6,27 +6,33 @@ namespace {
 
 class RecordingHandle : public drive::DeviceHandle {
   public:
+    // The follower and the observer are the transport's, which outlives its handles.
     RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner, std::string devicePath,
-                    std::vector<drive::sim::LoggedCommand>& log,
+                    RecordingTransport::DeviceLog& log,
+                    const RecordingTransport::Follower& follower,
                     const RecordingTransport::CommandObserver& observer)
         : inner_(std::move(inner)),
           devicePath_(std::move(devicePath)),
           log_(log),
+          follower_(follower),
           observer_(observer) {}
 
     drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
         const drive::CommandOutcome outcome = inner_->Execute(command);
-        log_.push_back({command.cdb, command.direction, static_cast<uint32_t>(command.data.size()),
-                        command.timeoutSeconds, outcome});
-        if (observer_) observer_(devicePath_, log_.back());
+        log_.commands.push_back({command.cdb, command.direction,
+                                 static_cast<uint32_t>(command.data.size()), command.timeoutSeconds,
+                                 outcome});
+        if (log_.followed && follower_) follower_(log_.commands.back());
+        if (observer_) observer_(devicePath_, log_.commands.back());
         return outcome;
     }
 
   private:
     std::unique_ptr<drive::DeviceHandle> inner_;
     std::string devicePath_;
-    std::vector<drive::sim::LoggedCommand>& log_;
-    const RecordingTransport::CommandObserver& observer_;  // the transport's, which outlives it
+    RecordingTransport::DeviceLog& log_;
+    const RecordingTransport::Follower& follower_;
+    const RecordingTransport::CommandObserver& observer_;
 };
 
 }  // namespace
@@ -38,8 +44,14 @@ drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address,
         // std::map keeps references to its values valid while other devices are added.
         const std::string path = Inner().DevicePath(address);
         auto& log = logs_[path];
-        opened.handle =
-            std::make_unique<RecordingHandle>(std::move(opened.handle), path, log, observer_);
+        if (mode == drive::OpenMode::Exclusive && !log.followed) {
+            log.followed = true;
+            if (follower_) {
+                for (const auto& command : log.commands) follower_(command);
+            }
+        }
+        opened.handle = std::make_unique<RecordingHandle>(std::move(opened.handle), path, log,
+                                                          follower_, observer_);
     }
     return opened;
 }
@@ -48,7 +60,7 @@ const std::vector<drive::sim::LoggedCommand>& RecordingTransport::Log(
     const std::string& devicePath) const {
     static const std::vector<drive::sim::LoggedCommand> kNone;
     const auto found = logs_.find(devicePath);
-    return found == logs_.end() ? kNone : found->second;
+    return found == logs_.end() ? kNone : found->second.commands;
 }
 
 }  // namespace fwpak::cli

@@ -1,5 +1,7 @@
 // Passes every command through to another transport and records it per device (CDB,
-// direction, length, time-out, outcome), so a flash on any transport can be traced.
+// direction, length, time-out, outcome), so a flash on any transport can be traced. The device
+// a flash opens for itself (its first exclusive open) is followed live: its commands so far,
+// then each one as it returns, go to the follower at once.
 #pragma once
 
 #include <functional>
@@ -14,7 +16,10 @@ namespace fwpak::cli {
 
 class RecordingTransport : public drive::ForwardingTransport {
   public:
-    explicit RecordingTransport(drive::Transport& inner) : ForwardingTransport(inner) {}
+    using Follower = std::function<void(const drive::sim::LoggedCommand&)>;
+
+    explicit RecordingTransport(drive::Transport& inner, Follower follower = {})
+        : ForwardingTransport(inner), follower_(std::move(follower)) {}
 
     drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
 
@@ -26,8 +31,14 @@ class RecordingTransport : public drive::ForwardingTransport {
     // The commands sent to the device with this path, in order (empty when none).
     const std::vector<drive::sim::LoggedCommand>& Log(const std::string& devicePath) const;
 
+    struct DeviceLog {
+        std::vector<drive::sim::LoggedCommand> commands;
+        bool followed = false;
+    };
+
   private:
-    std::map<std::string, std::vector<drive::sim::LoggedCommand>> logs_;
+    std::map<std::string, DeviceLog> logs_;
+    Follower follower_;
     CommandObserver observer_;
 };
 

@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
         buildCommand->add_flag("--any-size", build.anySize,
                                "Build from an image of any size (a firmware image fills the image "
                                "area: 524288 bytes)");
+        buildCommand->add_flag(
+            "--json", build.json,
+            "Print the result as one JSON object (texts go to the error stream)");
     }
 
     FlashOptions flash;
@@ -131,12 +134,27 @@ int main(int argc, char** argv) {
                 ->type_name("MACHINE.json");
         target->require_option(1);
         AddElevationOptions(flashCommand, flash.elevation, flashSim);
-        flashCommand->add_flag("-y,--yes", flash.yes,
-                               "Answer every question Yes (never the restart)");
-        flashCommand->add_option("--edition", flash.edition, "Edition of the program: 1 or 2")
+        flashCommand->add_flag(
+            "-y,--yes", flash.yes,
+            "Answer the questions Yes (never the restart; a package older than the "
+            "drive's firmware, or the same, needs --allow-older or "
+            "--allow-reinstall too)");
+        flashCommand->add_flag("--allow-older", flash.allowOlder,
+                               "With --yes: also flash a package older than the drive's firmware");
+        flashCommand->add_flag("--allow-reinstall", flash.allowReinstall,
+                               "With --yes: also flash the firmware the drive has already");
+        flashCommand
+            ->add_option(
+                "--edition", flash.edition,
+                "Confirm the flasher's edition (1 or 2); a flasher follows its own edition")
             ->check(CLI::IsMember({1, 2}));
-        flashCommand->add_option("--trace", flash.tracePath, "Write the flashed drive's commands")
+        flashCommand
+            ->add_option("--trace", flash.tracePath,
+                         "Write the flashed drive's commands to FILE as they are sent")
             ->type_name("FILE");
+        flashCommand->add_flag(
+            "--json", flash.json,
+            "Print the result as one JSON object (questions and progress go to the error stream)");
     }
 
     DemoOptions demo;
@@ -175,6 +193,7 @@ int main(int argc, char** argv) {
                              std::cin,
                              platform->IsTerminal(StandardStream::Input),
                              platform->IsTerminal(StandardStream::Output),
+                             platform->IsTerminal(StandardStream::Error),
                              *platform,
                              fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
                              [] { return fwpak::drive::MakeNativeTransport(); },

@@ -101,6 +101,13 @@ class Transport {
     // commands). False where the system would refuse them for lack of rights.
     virtual bool MayWriteToDrives() const { return true; }
 
+    // True when a refused open's error code says this process lacks the rights to the device
+    // (rather than the device being busy or gone).
+    virtual bool LacksRights(uint32_t errorCode) const {
+        (void)errorCode;
+        return false;
+    }
+
     // What the user should do when MayWriteToDrives is false (one line, in this system's
     // terms); empty when there is nothing to suggest.
     virtual std::string WriteRightsHint() const { return {}; }

@@ -1,6 +1,7 @@
 // The operating-system services the program needs besides drives and windows: waits, a clock,
 // the executable's path, the current directory, the system's INI file reader, the system
-// restart, holding off a shutdown and whether a standard stream is a terminal. One adapter per
+// restart, holding off a shutdown, holding off termination requests and whether a standard
+// stream is a terminal. One adapter per
 // OS and a test double that never sleeps.
 #pragma once
 
@@ -21,7 +22,7 @@ struct RestartOutcome {
     std::string failedStep;
 };
 
-enum class StandardStream { Input, Output };
+enum class StandardStream { Input, Output, Error };
 
 // While it lives, the system neither shuts down, restarts nor sleeps (nor takes its idle action)
 // on its own or at another program's request; destroying it lifts the hold.
@@ -68,6 +69,14 @@ class Platform {
         (void)why;
         return nullptr;
     }
+
+    // From HoldTermination to ReleaseTermination, a request to end the process (Ctrl-C, a
+    // termination signal, a closed terminal) does not end it: it is only noted, and
+    // TerminationRequested tells so until the hold is released. The caller decides when to
+    // stop. Systems without such requests keep these as they are.
+    virtual void HoldTermination() {}
+    virtual void ReleaseTermination() {}
+    virtual bool TerminationRequested() const { return false; }
 
     // True when the stream is a terminal a person reads or types at (not a file or a pipe).
     virtual bool IsTerminal(StandardStream stream) const = 0;

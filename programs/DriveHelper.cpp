@@ -3,6 +3,8 @@
 // by a program that lacks the rights to write to drives; ends when that program closes the pipe.
 #include <unistd.h>
 
+#include <csignal>
+
 #include "drive/helper/HelperLoop.h"
 #include "drive/helper/posix/FdChannel.h"
 #include "drive/linux/LinuxTransport.h"
@@ -10,6 +12,11 @@
 int main() {
     using namespace fwpak::drive;
     helper::posix::IgnoreBrokenPipes();
+    // Ctrl-C and a closed terminal reach every program of the terminal's foreground group, this
+    // one too: the program that started it holds them off during a flash, and decides; the
+    // helper goes on until that program closes the pipe.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
     helper::posix::FdChannel channel(STDIN_FILENO, STDOUT_FILENO, false);
     linuxos::LinuxTransport transport;
     return helper::ServeRequests(transport, channel);

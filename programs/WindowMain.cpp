@@ -6,9 +6,19 @@
 #include "drive/helper/HelperDeclined.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
+#include "package/EditionTag.h"
 #include "platform/NativePlatform.h"
 #include "programs/DriveHelperLaunch.h"
 #include "programs/WindowFrontEnd.h"
+
+#define FWPAK_TEXT_OF(value) #value
+#define FWPAK_DIGIT_TEXT(value) FWPAK_TEXT_OF(value)
+
+// This program's edition tag (package/EditionTag.h): flashers written from it carry it along.
+// Kept though nothing here reads it.
+extern const char kEditionTag[];
+__attribute__((used)) const char kEditionTag[] =
+    FWPAK_EDITION_TAG_PREFIX FWPAK_DIGIT_TEXT(FWPAK_PROGRAM_EDITION);
 
 int main(int argc, char** argv) {
     const auto platform = fwpak::platform::MakeNativePlatform();

@@ -2,6 +2,7 @@
 // the exit code, and the restart is never asked of the machine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "cli/CliPlatform.h"
@@ -16,10 +17,12 @@ namespace {
 struct Session {
     explicit Session(std::string typed, drive::sim::SimDriveConfig drive = test::SampleDrive(),
                      app::Edition edition = app::FirstEdition(),
-                     package::HeaderFields fields = test::SampleFields())
+                     package::HeaderFields fields = test::SampleFields(),
+                     const std::function<void(Session&)>& prepare = {})
         : in(std::move(typed)) {
         machine.Add(std::move(drive));
         region = test::MakeRegion(fields, image);
+        if (prepare) prepare(*this);
         ui::terminal::TerminalBackend backend(out, in, {false, true, false});
         CliPlatform platform(system, true);
         result = RunFlashSession(
@@ -125,8 +128,28 @@ TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
     auto drive = test::SampleDrive();
     drive.faults.push_back({0x3B, 3, drive::sim::Fault::Kind::TransportFailure});
     const Session burn("y\ny\n", drive);
-    EXPECT_EQ(burn.result.exitCode, kExitFailed);
+    EXPECT_EQ(burn.result.exitCode, kExitBurnFailed);
     EXPECT_TRUE(burn.Shown("Flash Fail.\n"));
+}
+
+// A request to end the program before the burn, and a machine that grants no rights to write,
+// have codes of their own.
+TEST(FlashSession, AnInterruptionBeforeTheBurnAndMissingRightsHaveTheirOwnCodes) {
+    const Session interrupted("y\ny\n", test::SampleDrive(), app::FirstEdition(),
+                              test::SampleFields(), [](Session& session) {
+                                  const auto& drive = session.machine.Drive(0);
+                                  session.system.requestTermination = [&drive] {
+                                      return drive.Log().size() >= 7;
+                                  };
+                              });
+    EXPECT_EQ(interrupted.result.exitCode, kExitInterruptedBeforeBurn);
+    EXPECT_TRUE(interrupted.Shown("Interrupted: the drive's firmware was not changed"));
+    EXPECT_FALSE(interrupted.machine.Drive(0).Burned());
+
+    const Session refused("y\ny\n", test::SampleDrive(), app::FirstEdition(), test::SampleFields(),
+                          [](Session& session) { session.machine.SetWriteRights(false); });
+    EXPECT_EQ(refused.result.exitCode, kExitNotAllowed);
+    EXPECT_FALSE(refused.Sent(0x3B));
 }
 
 }  // namespace

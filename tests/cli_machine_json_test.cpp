@@ -114,8 +114,11 @@ TEST(MachineJson, RefusesMalformedDescriptionsNamingThePlaceAndReason) {
         {withFault(R"({"opcode": "3B", "occurrence": 0, "sense": "03 0C 00"})"),
          "drives[0].faults[0].occurrence: expected a whole number from 1 to"},
         {withFault(R"({"opcode": "3B", "occurrence": 5})"),
-         "drives[0].faults[0]: needs exactly one of \"sense\", \"transport\" and "
-         "\"corrupt_offset\""},
+         "drives[0].faults[0]: needs exactly one of \"sense\", \"transport\", \"corrupt_offset\" "
+         "and \"signal\""},
+        {withFault(R"({"opcode": "3B", "signal": "SIGKILL"})"),
+         "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or "
+         "\"SIGABRT\""},
         {withFault(R"({"opcode": "3B", "sense": "03 0C 00", "transport": "fail"})"),
          "drives[0].faults[0]: needs exactly one of"},
         {withFault(R"({"opcode": "3B", "sense": "03 0C"})"),

@@ -94,6 +94,31 @@ TEST(RecordingTransport, RecordsWhatTheDriveLogsPerDevice) {
     EXPECT_TRUE(recorder.Log("sim:F").empty());
 }
 
+// Only the device a flash opens for itself is followed: its commands so far when it is opened
+// so, then each one as it returns; other devices never reach the follower.
+TEST(RecordingTransport, FollowsTheDeviceOpenedForAFlashAsItsCommandsReturn) {
+    drive::sim::SimMachine machine(
+        {Drive("NORDA", "CDW-4816", "A150"), Drive("OTHERCO", "DVD-RW 9000", "1.00")});
+    std::vector<std::string> followed;
+    RecordingTransport recorder(machine, [&followed](const drive::sim::LoggedCommand& command) {
+        followed.push_back(FormatTraceLine(command));
+    });
+    std::ostringstream messages;
+    PrintedDriveMessages printed(messages);
+    drive::CDDrives drives(recorder, printed);
+    EXPECT_TRUE(followed.empty());
+
+    drive::CDDrive& drive = *drives.Item(1);
+    ASSERT_EQ(drive.OpenExclusive(), 0u);
+    EXPECT_EQ(followed, std::vector<std::string>{
+                            "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok"});
+    drive.SendCommand({0x1B, 0, 0, 0, 0x03}, drive::kDirectionIn, 0);
+    ASSERT_EQ(followed.size(), 2u);
+    EXPECT_EQ(followed.back(), "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok");
+    drives.Item(0)->SendCommand({0x00}, drive::kDirectionIn, 0);
+    EXPECT_EQ(followed.size(), 2u);
+}
+
 TEST(SingleDeviceTransport, OffersOnlyTheNamedDevice) {
     drive::sim::SimMachine machine(
         {Drive("NORDA", "CDW-4816", "A150"), Drive("NORDA", "CDW-4816", "A120")});

@@ -132,9 +132,9 @@ TEST(DriveHelper, HelperGoneBeforeTheFlashFailsTheFirstCommandAndNothingIsBurnt)
     EXPECT_FALSE(fixture.Drive().Burned());
     // The drive is opened for the flash first: the helper's own error code, in words.
     EXPECT_EQ(fixture.Messages(),
-              std::vector<std::string>{
-                  "The drive sim:D" + std::string(app::DriveInUse) +
-                  "\nError: 3758096641, The drive helper has ended.\n" + app::DriveInUseHint});
+              std::vector<std::string>{"The drive sim:D" + std::string(app::DriveInUse) +
+                                       "\nError: 3758096641, The drive helper has ended.\n" +
+                                       app::DriveInUseHint});
     EXPECT_EQ(fixture.through->ErrorText(kErrorHelperGone), "The drive helper has ended.");
 }
 

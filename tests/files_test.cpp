@@ -97,6 +97,39 @@ TEST(Files, AnOutputNeverTakesANameThatExists) {
     EXPECT_EQ(out.CreateNew(dir / "missing" / "x"), Creation::Failed);
 }
 
+// A log replaces what a regular file held, line by line; a link (even a dangling one) and a
+// directory are refused and left as they are.
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = test::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Files, ALogIsARegularFileWrittenLineByLine) {
+    test::ScratchDirectory dir;
+    test::WriteText(dir / "old.log", "an earlier run's record\n");
+    test::WriteText(dir / "precious", "keep");
+    std::filesystem::create_symlink(dir / "precious", dir / "link.log");
+    std::filesystem::create_symlink(dir / "victim", dir / "dangling.log");
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* name : {"link.log", "dangling.log", "folder"}) {
+        LogFile log;
+        EXPECT_FALSE(log.Open(dir / name).empty()) << name;
+        EXPECT_FALSE(log.IsOpen());
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "precious"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
+
+    for (const char* name : {"old.log", "new.log"}) {
+        LogFile log;
+        ASSERT_EQ(log.Open(dir / name), "") << name;
+        EXPECT_TRUE(log.AppendLine("one"));
+        EXPECT_EQ(ReadText(dir / name), "one\n");  // there before the log is closed
+        EXPECT_TRUE(log.AppendLine("two"));
+        EXPECT_TRUE(log.Close());
+        EXPECT_EQ(ReadText(dir / name), "one\ntwo\n");
+    }
+}
+
 // The builder's pattern: copy a file around a patched range, at offsets that fall inside
 // blocks, and write the patch; the output is the input with the patch, nothing else.
 TEST(Files, CopiesAndWritesGiveExactlyTheBytesAsked) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "package/EditionTag.h"
 #include "package/HeaderEncoder.h"
 #include "package/PackageView.h"
 #include "support/Packages.h"
@@ -90,6 +91,28 @@ TEST(PackageView, ShortRegionsReadAsAbsentNotBeyondTheirEnd) {
     EXPECT_EQ(view.ImageSize(), 0u);
     EXPECT_TRUE(view.ImageArea().empty());
     EXPECT_FALSE(view.IsTemplate());
+}
+
+// The tag is the prefix, one digit 1-9 and a NUL; the prefix alone (as a reader holds it) or
+// with anything else behind it is no tag.
+TEST(EditionTag, FoundOnlyAsPrefixDigitAndNul) {
+    const auto bytes = [](const std::string& text) {
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    using namespace std::string_literals;
+    const std::pair<std::string, std::optional<int>> cases[] = {
+        {"MZ..fwpak-edition=2\0..."s, 2},
+        {"fwpak-edition=1\0"s, 1},
+        {"fwpak-edition=\0 fwpak-edition=2\0"s, 2},  // the reader's own text, then the tag
+        {"fwpak-edition=\0"s, std::nullopt},
+        {"fwpak-edition=0\0"s, std::nullopt},
+        {"fwpak-edition=12\0"s, std::nullopt},
+        {"fwpak-edition=2"s, std::nullopt},  // cut at the file's end
+        {"no tag here"s, std::nullopt},
+    };
+    for (const auto& [text, edition] : cases) {
+        EXPECT_EQ(FindEditionTag(bytes(text)), edition) << text;
+    }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class HelperTransport : public Transport {
     std::string DevicePath(const DeviceAddress& address) const override;
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
     std::string ErrorText(uint32_t errorCode) const override;
+    // The helper's error codes are this system's: the local transport reads them.
+    bool LacksRights(uint32_t errorCode) const override { return local_.LacksRights(errorCode); }
     // What the helper said of itself when it greeted.
     bool MayWriteToDrives() const override { return ready_.mayWrite; }
     bool Simulated() const override { return ready_.simulated; }

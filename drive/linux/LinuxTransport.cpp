@@ -117,6 +117,10 @@ bool LinuxTransport::MayWriteToDrives() const {
     return ProcessHasCapability(processStatus_, kCapSysRawIo);
 }
 
+bool LinuxTransport::LacksRights(uint32_t errorCode) const {
+    return errorCode == EACCES || errorCode == EPERM;
+}
+
 std::string LinuxTransport::WriteRightsHint() const {
     return "Run this program as root (or with the CAP_SYS_RAWIO capability) and try again.";
 }

@@ -37,6 +37,8 @@ class LinuxTransport : public Transport {
     // True when the process holds CAP_SYS_RAWIO, without which the kernel refuses WRITE
     // BUFFER and vendor commands.
     bool MayWriteToDrives() const override;
+    // EACCES or EPERM.
+    bool LacksRights(uint32_t errorCode) const override;
     // Run as root or with CAP_SYS_RAWIO.
     std::string WriteRightsHint() const override;
 

@@ -1,5 +1,7 @@
 #include "drive/sim/SimDrive.h"
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstring>
 
@@ -97,6 +99,7 @@ void SimDrive::InjectFault(Fault fault) {
 
 const Fault* SimDrive::FaultFor(uint8_t opcode, unsigned occurrence) const {
     for (const Fault& fault : config_.faults) {
+        if (fault.kind == Fault::Kind::Signal) continue;
         if (fault.opcode == opcode && fault.occurrence == occurrence) return &fault;
     }
     return nullptr;
@@ -106,6 +109,12 @@ CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
     const uint8_t opcode = command.cdb[0];
     const unsigned occurrence = ++opcodeCounts_[opcode];
     const Fault* fault = FaultFor(opcode, occurrence);
+    for (const Fault& signal : config_.faults) {
+        if (signal.kind == Fault::Kind::Signal && signal.opcode == opcode &&
+            signal.occurrence == occurrence) {
+            std::raise(signal.signal);
+        }
+    }
 
     CommandOutcome outcome;
     if (fault != nullptr && fault->kind == Fault::Kind::Sense) {

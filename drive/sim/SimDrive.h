@@ -15,12 +15,15 @@
 namespace fwpak::drive::sim {
 
 struct Fault {
-    enum class Kind { Sense, TransportFailure, Timeout, CorruptByte };
+    // Signal: the command runs as usual, and the signal (SIGINT, ...) is raised in this process
+    // while it runs, as if the user pressed Ctrl-C just then.
+    enum class Kind { Sense, TransportFailure, Timeout, CorruptByte, Signal };
     uint8_t opcode = 0;
     unsigned occurrence = 1;  // counts commands of that opcode sent to this drive, from 1
     Kind kind = Kind::Sense;
     uint8_t key = 0, asc = 0, ascq = 0;  // Kind::Sense
     uint32_t corruptOffset = 0;          // Kind::CorruptByte: byte of the READ BUFFER reply
+    int signal = 0;                      // Kind::Signal
 };
 
 struct SimDriveConfig {

@@ -26,11 +26,18 @@ class SimMachine : public drive::Transport {
     drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
     std::string ErrorText(uint32_t errorCode) const override;
     bool Simulated() const override { return true; }
+    // A machine told so refuses this process the rights to write to its drives.
+    void SetWriteRights(bool mayWrite) { writeRights_ = mayWrite; }
+    bool MayWriteToDrives() const override { return writeRights_; }
+    std::string WriteRightsHint() const override {
+        return writeRights_ ? std::string() : "The simulated machine grants no rights to write.";
+    }
 
     static char LetterOf(std::size_t index) { return static_cast<char>('D' + index); }
 
   private:
     std::vector<std::unique_ptr<SimDrive>> drives_;
+    bool writeRights_ = true;
 };
 
 }  // namespace fwpak::drive::sim

@@ -88,4 +88,33 @@ class OutputFile {
     bool failed_ = false;
 };
 
+// A record written line by line as things happen (the trace of a flash): each line reaches the
+// system when it is appended, so a run that is stopped or crashes leaves what it did. The file
+// is the caller's alone while open: a symbolic link is never followed, only a regular file (or
+// a new one) is written, and a second program asking for the same file is refused.
+class LogFile {
+  public:
+    LogFile();
+    ~LogFile();
+    LogFile(LogFile&&) noexcept;
+    LogFile& operator=(LogFile&&) noexcept;
+
+    // Opens `path` (creating it) for this program alone and empties it. Empty when open;
+    // otherwise why not: the system's reason, "a symbolic link (not followed)", "not a regular
+    // file", or "in use by another program (locked)". The portable adapter takes no lock.
+    std::string Open(const std::filesystem::path& path);
+    bool IsOpen() const;
+
+    // Appends `line` and a line feed. False once any write failed.
+    bool AppendLine(const std::string& line);
+    // Closes; false when any write failed.
+    bool Close();
+
+    struct Native;
+
+  private:
+    std::unique_ptr<Native> native_;
+    bool failed_ = false;
+};
+
 }  // namespace fwpak::platform::files

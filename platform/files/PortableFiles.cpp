@@ -125,4 +125,50 @@ bool OutputFile::Close() {
     return closed && !failed_;
 }
 
+struct LogFile::Native {
+    std::ofstream out;
+};
+
+LogFile::LogFile() = default;
+LogFile::~LogFile() = default;
+LogFile::LogFile(LogFile&&) noexcept = default;
+LogFile& LogFile::operator=(LogFile&&) noexcept = default;
+
+// The standard library neither refuses links nor locks: a link is refused by looking first.
+std::string LogFile::Open(const std::filesystem::path& path) {
+    native_.reset();
+    failed_ = false;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::is_symlink(status)) return "a symbolic link (not followed)";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return std::filesystem::is_directory(status) ? std::strerror(EISDIR) : "not a regular file";
+    }
+    auto native = std::make_unique<Native>();
+    errno = 0;
+    native->out.open(path, std::ios::binary | std::ios::trunc);
+    if (!native->out) return std::strerror(errno != 0 ? errno : EACCES);
+    native_ = std::move(native);
+    return {};
+}
+
+bool LogFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+bool LogFile::AppendLine(const std::string& line) {
+    if (!native_ || failed_) return false;
+    native_->out << line << '\n' << std::flush;
+    if (!native_->out) failed_ = true;
+    return !failed_;
+}
+
+bool LogFile::Close() {
+    if (!native_) return false;
+    native_->out.close();
+    const bool closed = !native_->out.fail();
+    native_.reset();
+    return closed && !failed_;
+}
+
 }  // namespace fwpak::platform::files

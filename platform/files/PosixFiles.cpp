@@ -1,9 +1,11 @@
 // The file layer on Linux: descriptors opened without following the caller into a pipe or a
-// device (O_NONBLOCK until fstat has shown a regular file), outputs created with O_EXCL, and
+// device (O_NONBLOCK until fstat has shown a regular file), outputs created with O_EXCL, logs
+// opened with O_NOFOLLOW and held with an exclusive flock, and
 // copies made by the kernel: a clone of the blocks (FICLONERANGE) where the file system shares
 // them, copy_file_range otherwise, a read/write loop where neither is possible.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,6 +219,72 @@ bool OutputFile::Close() {
     native_.reset();
     const bool closed = ::close(fd) == 0;
     return closed && !failed_;
+}
+
+struct LogFile::Native {
+    int fd = -1;
+    ~Native() { CloseDescriptor(fd); }  // closing lifts the lock
+};
+
+LogFile::LogFile() = default;
+LogFile::~LogFile() = default;
+LogFile::LogFile(LogFile&&) noexcept = default;
+LogFile& LogFile::operator=(LogFile&&) noexcept = default;
+
+// Not truncated by the open: only once the lock is ours, so a second run never empties the
+// first one's record.
+std::string LogFile::Open(const std::filesystem::path& path) {
+    native_.reset();
+    failed_ = false;
+    auto native = std::make_unique<Native>();
+    native->fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (native->fd < 0) {
+        if (errno == ELOOP) return "a symbolic link (not followed)";
+        // A pipe nobody reads, or a device file without its device.
+        if (errno == ENXIO) return "not a regular file";
+        return std::strerror(errno);
+    }
+    struct stat status {};
+    if (::fstat(native->fd, &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return "not a regular file";
+    if (::flock(native->fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? "in use by another program (locked)" : std::strerror(errno);
+    }
+    if (::ftruncate(native->fd, 0) != 0) return std::strerror(errno);
+    const int flags = ::fcntl(native->fd, F_GETFL);
+    if (flags >= 0) ::fcntl(native->fd, F_SETFL, flags & ~O_NONBLOCK);
+    native_ = std::move(native);
+    return {};
+}
+
+bool LogFile::IsOpen() const {
+    return native_ != nullptr;
+}
+
+bool LogFile::AppendLine(const std::string& line) {
+    if (!native_ || failed_) return false;
+    const std::string whole = line + "\n";
+    std::size_t done = 0;
+    while (done < whole.size()) {
+        const ssize_t put = ::write(native_->fd, whole.data() + done, whole.size() - done);
+        if (Retry(put)) continue;
+        if (put <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool LogFile::Close() {
+    if (!native_) return false;
+    const int fd = native_->fd;
+    native_->fd = -1;
+    native_.reset();
+    return ::close(fd) == 0 && !failed_;
 }
 
 }  // namespace fwpak::platform::files

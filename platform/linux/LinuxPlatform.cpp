@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/linux/LogindInhibitor.h"
+#include "platform/linux/TerminationSignals.h"
 
 extern char** environ;
 
@@ -67,8 +68,23 @@ std::unique_ptr<ShutdownHold> LinuxPlatform::HoldOffShutdown(const std::string& 
     return TakeLogindInhibitor(services_.systemBus, who, why);
 }
 
+void LinuxPlatform::HoldTermination() {
+    HoldTerminationSignals();
+}
+
+void LinuxPlatform::ReleaseTermination() {
+    ReleaseTerminationSignals();
+}
+
+bool LinuxPlatform::TerminationRequested() const {
+    return TerminationSignalArrived();
+}
+
 bool LinuxPlatform::IsTerminal(StandardStream stream) const {
-    return isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+    const int fd = stream == StandardStream::Input    ? STDIN_FILENO
+                   : stream == StandardStream::Output ? STDOUT_FILENO
+                                                      : STDERR_FILENO;
+    return isatty(fd) == 1;
 }
 
 }  // namespace fwpak::platform::linuxos

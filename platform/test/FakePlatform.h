@@ -1,9 +1,10 @@
-// Platform double for tests: records waits, restart requests and shutdown holds, and never
-// sleeps.
+// Platform double for tests: records waits, restart requests, shutdown and termination holds,
+// and never sleeps. A test asks for termination when it chooses (`requestTermination`).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -52,7 +53,20 @@ class FakePlatform : public Platform {
         return std::make_unique<Hold>(holdsAlive);
     }
 
+    // A request counts only while termination is held, as a system's would be noted then.
+    void HoldTermination() override {
+        ++terminationHolds;
+        terminationHeld = true;
+    }
+    void ReleaseTermination() override { terminationHeld = false; }
+    bool TerminationRequested() const override {
+        ++terminationQueries;
+        if (terminationHeld && requestTermination && requestTermination()) requested = true;
+        return terminationHeld && requested;
+    }
+
     bool IsTerminal(StandardStream stream) const override {
+        // Both output streams alike.
         return stream == StandardStream::Input ? inputIsTerminal : outputIsTerminal;
     }
 
@@ -70,6 +84,13 @@ class FakePlatform : public Platform {
     bool offersHolds = true;
     std::shared_ptr<int> holdsAlive = std::make_shared<int>(0);
     int holdsAtRestart = -1;  // holds alive when the restart was asked for
+    // Asked each time the program looks for a termination request while it holds them; true
+    // once is a request (it stays).
+    std::function<bool()> requestTermination;
+    int terminationHolds = 0;
+    bool terminationHeld = false;
+    mutable bool requested = false;
+    mutable int terminationQueries = 0;
 
   private:
     class Hold : public ShutdownHold {

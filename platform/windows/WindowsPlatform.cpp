@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/windows/AnsiText.h"
+#include "platform/windows/ConsoleControl.h"
 #include "platform/windows/ConsoleStream.h"
 #include "platform/windows/DirectoryText.h"
 #include "platform/windows/PrivateProfileFile.h"
@@ -71,6 +72,18 @@ std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
 RestartOutcome WindowsPlatform::Restart() {
     const auto steps = makeRestartSteps_();
     return RunRestart(*steps);
+}
+
+void WindowsPlatform::HoldTermination() {
+    HoldConsoleControl();
+}
+
+void WindowsPlatform::ReleaseTermination() {
+    ReleaseConsoleControl();
+}
+
+bool WindowsPlatform::TerminationRequested() const {
+    return ConsoleControlArrived();
 }
 
 bool WindowsPlatform::IsTerminal(StandardStream stream) const {

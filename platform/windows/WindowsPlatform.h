@@ -24,6 +24,10 @@ class WindowsPlatform : public Platform {
     // GetPrivateProfileStringA.
     std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override;
     RestartOutcome Restart() override;
+    // Ctrl-C and Ctrl-Break only noted while held (platform/windows/ConsoleControl.h).
+    void HoldTermination() override;
+    void ReleaseTermination() override;
+    bool TerminationRequested() const override;
     // GetFileType and GetConsoleMode: a console, not a file, pipe or the NUL device.
     bool IsTerminal(StandardStream stream) const override;
 

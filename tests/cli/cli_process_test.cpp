@@ -36,10 +36,12 @@ class CliWithSamples : public CliProcess {
         }
     }
 
-    // Builds "%4.4s.EXE" of the image for the model from the template program.
-    void BuildFlasher(int model, const std::string& image) {
+    // Builds "%4.4s.EXE" of the image for the model from the template program (the first
+    // edition's unless named).
+    void BuildFlasher(int model, const std::string& image,
+                      const std::string& templateProgram = FWPAK_TEMPLATE_PROGRAM) {
         const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", std::to_string(model),
-                                  "--image", image, "--template", FWPAK_TEMPLATE_PROGRAM});
+                                  "--image", image, "--template", templateProgram});
         ASSERT_EQ(run.exitCode, kDone) << run.out << run.err;
     }
 
@@ -133,10 +135,10 @@ TEST_F(CliProcess, AMachineFileThatCannotBeReadIsBadInputWithTheReason) {
 TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
     const auto templateRun = cli.Run({"info", FWPAK_TEMPLATE_PROGRAM});
     EXPECT_EQ(templateRun.exitCode, kDone) << templateRun.err;
-    EXPECT_EQ(templateRun.out, "kind: template\n");
-    // fwpak-cli carries a template region of its own.
+    EXPECT_EQ(templateRun.out, "kind: template\nedition: 1\n");
+    // fwpak-cli carries a template region of its own, and no edition.
     EXPECT_EQ(cli.Run({"info", FWPAK_CLI_PROGRAM, "--json"}).out,
-              "{\n  \"kind\": \"template\"\n}\n");
+              "{\n  \"kind\": \"template\",\n  \"edition\": null\n}\n");
 
     cli.WriteFile("blank.bin", std::string(524288, '\xFF'));
     const auto image = cli.Run({"info", "blank.bin", "--json"});
@@ -308,8 +310,8 @@ TEST_F(CliWithSamples, TextsFromFilesReachTheTerminalWithoutTheirControlCharacte
     const auto info = cli.Run({"info", "A1B3.EXE"});
     EXPECT_TRUE(Contains(info.out, "model: CDW?]0;x?\n")) << info.out;
     const auto flash = Flash("A1B3.EXE", R"({"drives": []})");
-    EXPECT_TRUE(Contains(flash.out, "only supports NORDA CDW?]0;x? drive.")) << flash.out;
-    EXPECT_EQ(flash.out.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(Contains(flash.err, "only supports NORDA CDW?]0;x? drive.")) << flash.err;
+    EXPECT_EQ(flash.err.find('\x1b'), std::string::npos);
 }
 
 TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
@@ -362,6 +364,7 @@ TEST_F(CliWithSamples, BuildWritesACopyOfTheTemplateWithThePackage) {
     const auto info = cli.Run({"info", "A1B3.EXE", "--json"});
     EXPECT_EQ(info.out, R"({
   "kind": "flasher",
+  "edition": 1,
   "model": "CDW-4816",
   "inquiry": "NORDA   CDW-4816        ",
   "fw_range": "A100-A1ZZ",
@@ -482,9 +485,10 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
     BuildFlasher(0, "A1B3.BIN");
     const auto run = Flash("A1B3.EXE", CriticalDrive());
     EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
 
-    // The window's texts in the window's order.
+    // The window's texts in the window's order, on the error stream: the standard output is
+    // left to the result (--json).
     const std::vector<std::string> expected = {
         "[Warning] ZEV Windows Flash utility\n\nWARNING:\n\nThis flash utility only supports "
         "NORDA CDW-4816 drive with firmware:A100-A1ZZ\n",
@@ -504,8 +508,8 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
     };
     std::size_t from = 0;
     for (const auto& part : expected) {
-        const auto at = run.out.find(part, from);
-        ASSERT_NE(at, std::string::npos) << "missing or out of order:\n" << part << "\n" << run.out;
+        const auto at = run.err.find(part, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order:\n" << part << "\n" << run.err;
         from = at + part.size();
     }
 
@@ -566,9 +570,9 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
     for (const auto& c : cases) {
         const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [)" + c.fault + "]"));
         EXPECT_EQ(run.exitCode, kFailed) << c.fault;
-        EXPECT_TRUE(Contains(run.out, c.status)) << run.out;
-        EXPECT_TRUE(Contains(run.out, c.message)) << run.out;
-        EXPECT_FALSE(Contains(run.out, "Flash Completed."));
+        EXPECT_TRUE(Contains(run.err, c.status)) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_FALSE(Contains(run.err, "Flash Completed."));
         const auto lines = TraceLines();
         if (!c.failedLine.empty()) {
             EXPECT_EQ(lines.back(), c.failedLine);
@@ -584,21 +588,23 @@ TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
     const auto verbose = Flash("A1B3.EXE", CriticalDrive(), {"-v"});
     EXPECT_EQ(verbose.exitCode, kDone) << verbose.err;
     std::vector<std::string> shown;
-    std::istringstream out(verbose.out);
+    std::istringstream out(verbose.err);
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("sim:D  ", 0) == 0) shown.push_back(line.substr(7));
     }
     EXPECT_EQ(shown, TraceLines());
+    // The flash is shown on the error stream: the standard output is for --json.
+    EXPECT_EQ(verbose.out, "");
     // The first command is shown before the drive list, the burn before its status.
-    EXPECT_LT(verbose.out.find("sim:D  12 00"), verbose.out.find("Select the NORDA drive"));
-    EXPECT_LT(verbose.out.find("sim:D  3B 05 01 00 00 00 00 00 00 80"),
-              verbose.out.find("Flash Completed."));
+    EXPECT_LT(verbose.err.find("sim:D  12 00"), verbose.err.find("Select the NORDA drive"));
+    EXPECT_LT(verbose.err.find("sim:D  3B 05 01 00 00 00 00 00 00 80"),
+              verbose.err.find("Flash Completed."));
 
     cli.WriteFile("machine.json", CriticalDrive());
     const auto quiet = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "-y", "-q"});
     EXPECT_EQ(quiet.exitCode, kDone) << quiet.err;
-    EXPECT_FALSE(Contains(quiet.out, "sim:D"));
-    EXPECT_TRUE(Contains(quiet.out, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+    EXPECT_FALSE(Contains(quiet.err, "sim:D"));
+    EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
 }
 
 TEST_F(CliWithSamples, NothingToFlashExits3) {
@@ -608,7 +614,7 @@ TEST_F(CliWithSamples, NothingToFlashExits3) {
         {"vendor": "NORDA", "product": "CDW-4816", "revision": "B150"},
         {"vendor": "OTHERCO", "product": "DVD-RW 9000", "revision": "1.00"}]})");
     EXPECT_EQ(outside.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(outside.out,
+    EXPECT_TRUE(Contains(outside.err,
                          "Detected drives:\n"
                          "-----------------------------------------------------------\n"
                          "0-0-0 D: NORDA   CDW-4816        B150\n"
@@ -617,33 +623,33 @@ TEST_F(CliWithSamples, NothingToFlashExits3) {
 
     const auto noDrive = Flash("A1B3.EXE", R"({"drives": []})");
     EXPECT_EQ(noDrive.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(noDrive.out, "\nCan't find ATAPI Drive !\n"));
+    EXPECT_TRUE(Contains(noDrive.err, "\nCan't find ATAPI Drive !\n"));
 
     // A device path that names no optical drive of this machine.
     const auto device =
         cli.Run({"flash", "A1B3.EXE", "--device", "/dev/fwpak-no-such-drive", "--yes"});
     EXPECT_EQ(device.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(device.out, "\nCan't find ATAPI Drive !\n"));
+    EXPECT_TRUE(Contains(device.err, "\nCan't find ATAPI Drive !\n"));
 
     // The second edition refuses a drive whose revision begins with another letter.
-    BuildFlasher(1, "B5A2.BIN");
+    BuildFlasher(1, "B5A2.BIN", FWPAK_TEMPLATE2_PROGRAM);
     const auto refused =
         Flash("B5A2.EXE",
               R"({"drives": [{"vendor": "NORDA", "product": "CDW-5224", "revision": "C100"}]})",
               {"--edition", "2"});
     EXPECT_EQ(refused.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(refused.out, "NOT support this drive !!!"));
+    EXPECT_TRUE(Contains(refused.err, "NOT support this drive !!!"));
     EXPECT_EQ(Count(TraceLines(), "3B "), 0u);
 }
 
 TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
-    BuildFlasher(1, "B5A2.BIN");
+    BuildFlasher(1, "B5A2.BIN", FWPAK_TEMPLATE2_PROGRAM);
     const auto run =
         Flash("B5A2.EXE",
               R"({"drives": [{"vendor": "NORDA", "product": "CDW-5224", "revision": "B510"}]})",
               {"--edition", "2"});
-    EXPECT_EQ(run.exitCode, kDone) << run.out;
-    EXPECT_FALSE(Contains(run.out, "restarted"));  // the second edition offers no restart
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_FALSE(Contains(run.err, "restarted"));  // the second edition offers no restart
     EXPECT_EQ(Count(TraceLines(), "3B 05 01 00 00 00 00 00 00 A0 00 00 | in 16 | 00 00 00 | ok"),
               1u);
 }
@@ -661,11 +667,11 @@ TEST_F(CliWithSamples, TheExampleMachines) {
     BuildFlasher(0, "A1B3.BIN");
     const auto flashed =
         cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/machine.json", "--yes"});
-    EXPECT_EQ(flashed.exitCode, kDone) << flashed.out;
+    EXPECT_EQ(flashed.exitCode, kDone) << flashed.err;
     const auto failed =
         cli.Run({"flash", "A1B3.EXE", "--sim", examples + "/faulty-machine.json", "--yes"});
-    EXPECT_EQ(failed.exitCode, kFailed) << failed.out;
-    EXPECT_TRUE(Contains(failed.out, "Write BIN to drive's DRAM... , Fail! \n"));
+    EXPECT_EQ(failed.exitCode, kFailed) << failed.err;
+    EXPECT_TRUE(Contains(failed.err, "Write BIN to drive's DRAM... , Fail! \n"));
 }
 
 TEST_F(CliWithSamples, AFlasherCutShortIsNotFlashed) {
@@ -698,7 +704,7 @@ TEST_F(CliWithSamples, FlashRefusesBadMachineFilesAndUnwritableTraces) {
     const auto trace =
         cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--trace", "trace-dir"});
     EXPECT_EQ(trace.exitCode, kBadInput);
-    EXPECT_EQ(trace.err, "fwpak-cli: trace-dir: cannot write the trace\n");
+    EXPECT_EQ(trace.err, "fwpak-cli: trace-dir: cannot write the trace: Is a directory\n");
     EXPECT_EQ(trace.out, "");
 }
 

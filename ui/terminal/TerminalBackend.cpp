@@ -130,16 +130,30 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
     out_ << "\n";
     PrintText(out_, text);
     if (buttons == Buttons::Ok) {
+        lastMessage_ = Trimmed(text);
         out_ << "[OK]\n" << std::flush;
         return Answer::Ok;
     }
-    return Ask(Trimmed(text) == kRestartQuestion);
+    RefusedWarning notCovered = RefusedWarning::None;
+    if (Trimmed(text).rfind(kNotNewerWarning, 0) == 0) {
+        if (icon == Icon::Warning && !options_.allowOlder) notCovered = RefusedWarning::Older;
+        if (icon != Icon::Warning && !options_.allowReinstall) {
+            notCovered = RefusedWarning::Reinstall;
+        }
+    }
+    return Ask(Trimmed(text) == kRestartQuestion, notCovered);
 }
 
-Answer TerminalBackend::Ask(bool restartQuestion) {
+Answer TerminalBackend::Ask(bool restartQuestion, RefusedWarning notCovered) {
     ++questionsAsked_;
     if (restartQuestion && options_.restartAnswersNo) {
         out_ << "Yes/No? No (this tool never restarts the machine)\n" << std::flush;
+        return Answer::No;
+    }
+    if (options_.assumeYes && notCovered != RefusedWarning::None) {
+        out_ << "Yes/No? No (not answered beforehand)\n" << std::flush;
+        refused_ = notCovered;
+        declined_ = true;
         return Answer::No;
     }
     if (options_.assumeYes) {
@@ -159,6 +173,7 @@ Answer TerminalBackend::Ask(bool restartQuestion) {
 }
 
 void TerminalBackend::ShowMessage(const std::string& text) {
+    lastMessage_ = Trimmed(text);
     EndProgressLine();
     out_ << "[Message]\n";
     PrintText(out_, text);

@@ -16,7 +16,14 @@ struct TerminalOptions {
     bool assumeYes = false;        // answer every Yes/No question Yes ...
     bool restartAnswersNo = true;  // ... except the restart question, always answered No
     bool drawProgress = false;     // the output is a terminal
+    // The confirmation that warns of a package older than the drive's firmware (or the same)
+    // is answered Yes beforehand only when these allow it too.
+    bool allowOlder = true;
+    bool allowReinstall = true;
 };
+
+// Which beforehand answer a warning was refused for.
+enum class RefusedWarning { None, Older, Reinstall };
 
 class TerminalBackend : public Backend {
   public:
@@ -51,12 +58,16 @@ class TerminalBackend : public Backend {
     bool Declined() const { return declined_; }
     // Number of Yes/No questions asked so far.
     int QuestionsAsked() const { return questionsAsked_; }
+    // The warning the beforehand answer did not cover (answered No), if any.
+    RefusedWarning Refused() const { return refused_; }
+    // The text of the last message or OK box shown; empty when none.
+    const std::string& LastMessage() const { return lastMessage_; }
 
   private:
     void ShowStatus(const std::string& caption);
     void DrawProgress(int min, int max, int position);
     void OverwriteBar(const std::string& text);
-    Answer Ask(bool restartQuestion);
+    Answer Ask(bool restartQuestion, RefusedWarning notCovered);
 
     std::ostream& out_;
     std::istream& in_;
@@ -66,10 +77,15 @@ class TerminalBackend : public Backend {
     std::function<std::string(const std::string&)> messageNote_;
     bool declined_ = false;
     int questionsAsked_ = 0;
+    RefusedWarning refused_ = RefusedWarning::None;
+    std::string lastMessage_;
 };
 
 // The restart question's text: the terminal never restarts the machine.
 inline constexpr const char* kRestartQuestion =
     "The system needs to be restarted for the changes to take effect ?";
+// How the confirmation of a package not newer than the drive's firmware begins: with the warning
+// icon when it is older, the question icon when it is the same.
+inline constexpr const char* kNotNewerWarning = "WARNING !!!";
 
 }  // namespace fwpak::ui::terminal

@@ -1,0 +1,57 @@
+#include "cli/FlashReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/ExitCode.h"
+#include "cli/JsonOutput.h"
+
+namespace fwpak::cli {
+
+const char* StatusName(int exitCode) {
+    switch (exitCode) {
+        case kExitDone:
+            return "done";
+        case kExitFailed:
+            return "failed";
+        case kExitBadInput:
+            return "bad-input";
+        case kExitNothingDone:
+            return "nothing-done";
+        case kExitNotAllowed:
+            return "not-allowed";
+        case kExitBurnFailed:
+            return "burn-failed";
+        case kExitInterruptedBeforeBurn:
+            return "interrupted";
+        default:
+            break;
+    }
+    return "unknown";
+}
+
+namespace {
+
+nlohmann::ordered_json TextOrNull(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+}
+
+}  // namespace
+
+void PrintFlashReport(std::ostream& out, const FlashReport& report) {
+    nlohmann::ordered_json document;
+    document["status"] = StatusName(report.exitCode);
+    document["exit_code"] = report.exitCode;
+    document["device"] = TextOrNull(report.device);
+    document["identity"] = TextOrNull(report.identity);
+    document["revision_before"] = TextOrNull(report.revisionBefore);
+    document["revision_after"] = TextOrNull(report.revisionAfter);
+    document["method"] = TextOrNull(report.method);
+    document["failed_phase"] = TextOrNull(report.failedPhase);
+    document["burn_sent"] = report.burnSent;
+    document["edition"] =
+        report.edition ? nlohmann::ordered_json(*report.edition) : nlohmann::ordered_json(nullptr);
+    document["message"] = TextOrNull(report.message);
+    PrintJson(out, document);
+}
+
+}  // namespace fwpak::cli

@@ -1,0 +1,31 @@
+// The result of one fwpak-cli flash (or build) for scripts: one JSON object printed at the end.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace fwpak::cli {
+
+struct FlashReport {
+    int exitCode = 0;
+    std::string device;          // the drive's path; empty before a drive was chosen
+    std::string identity;        // the drive's product id as its INQUIRY gives it
+    std::string revisionBefore;  // empty when no flash was asked for
+    std::string revisionAfter;   // after a completed flash
+    std::string method;          // "critical", "profile" or "plain"
+    std::string failedPhase;     // the phase that failed or was interrupted
+    bool burnSent = false;
+    std::optional<int> edition;  // the edition whose rules were followed
+    std::string message;         // the last text the user was shown of the outcome
+};
+
+// The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
+// "burn-failed", "interrupted".
+const char* StatusName(int exitCode);
+
+// {"status", "exit_code", "device", "identity", "revision_before", "revision_after", "method",
+//  "failed_phase", "burn_sent", "edition", "message"}; empty texts are null.
+void PrintFlashReport(std::ostream& out, const FlashReport& report);
+
+}  // namespace fwpak::cli

@@ -1,0 +1,14 @@
+// Holding off the signals that end a process at a person's or the system's request: SIGINT
+// (Ctrl-C), SIGTERM and SIGHUP (the terminal closed). While held, each only sets a flag.
+#pragma once
+
+namespace fwpak::platform::linuxos {
+
+// Installs the flag-setting handlers (the first hold of nested ones) and clears the flag.
+void HoldTerminationSignals();
+// Puts back the handlers that were there before the first hold (the last release).
+void ReleaseTerminationSignals();
+// Whether one of the signals arrived since the first hold.
+bool TerminationSignalArrived();
+
+}  // namespace fwpak::platform::linuxos

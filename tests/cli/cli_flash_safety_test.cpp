@@ -1,0 +1,324 @@
+// fwpak-cli flash as a script and a person rely on it: requests to end the program sent at
+// chosen commands of a simulated flash, the trace as the commands happen and the files it
+// refuses, the answers --yes gives and does not give, the rights asked for before the warning,
+// the edition a flasher carries and the JSON result.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "CliRunner.h"
+
+namespace fwpak::test {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+constexpr int kNothingDone = 3;
+constexpr int kNotAllowed = 4;
+constexpr int kBurnFailed = 5;
+constexpr int kInterruptedBeforeBurn = 6;
+
+const char* const kInterrupted =
+    "Interrupted: the drive's firmware was not changed; its memory holds a partial download, "
+    "power-cycle or flash again.";
+const char* const kHeldDuringBurn =
+    "The request to stop waited for the burn to finish: a drive stopped while it burns its "
+    "flash chip may not start again.";
+// The burn of the first sample model's flasher (control 80), and the INQUIRY that follows it.
+const char* const kBurnLine = "3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | ok";
+const char* const kInquiryLine = "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok";
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The drive the first sample model takes (critical method: profile write, 32 image blocks,
+// entry critical, 32 read-backs, the burn as the 35th WRITE BUFFER), with these extra keys.
+std::string Machine(const std::string& revision, const std::string& faults = "",
+                    const std::string& machineKeys = "") {
+    return R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": ")" + revision +
+           R"(", "flash_id": "37 8C 00 01", "faults": [)" + faults + "]}]" + machineKeys + "}";
+}
+
+std::string SignalAt(const std::string& opcode, int occurrence, const std::string& signal) {
+    return R"({"opcode": ")" + opcode + R"(", "occurrence": )" + std::to_string(occurrence) +
+           R"(, "signal": ")" + signal + R"("})";
+}
+
+class FlashSafety : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"Fwpak.INI", "A1B3.BIN", "B5A2.BIN"}) cli.CopySample(name);
+        Build(0, "A1B3.BIN", FWPAK_TEMPLATE_PROGRAM);
+    }
+
+    void Build(int model, const std::string& image, const std::string& templateProgram) {
+        const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", std::to_string(model),
+                                  "--image", image, "--template", templateProgram});
+        ASSERT_EQ(run.exitCode, kDone) << run.out << run.err;
+    }
+
+    CliRun Flash(const std::string& machine, std::vector<std::string> more = {},
+                 const std::string& flasher = "A1B3.EXE") {
+        cli.WriteFile("machine.json", machine);
+        std::vector<std::string> arguments = {"flash", flasher,   "--sim",    "machine.json",
+                                              "--yes", "--trace", "trace.txt"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return cli.Run(arguments);
+    }
+
+    std::vector<std::string> TraceLines() const {
+        std::vector<std::string> lines;
+        std::istringstream trace(cli.ReadFile("trace.txt"));
+        for (std::string line; std::getline(trace, line);) lines.push_back(line);
+        return lines;
+    }
+
+    CliRunner cli;
+};
+
+// Before the burn, a request ends the run once the command under way returns: that command is
+// the trace's last line, nothing follows it, no burn was sent and no phase is called failed.
+TEST_F(FlashSafety, ARequestBeforeTheBurnStopsAtTheNextCommandAndExits6) {
+    struct Case {
+        std::string signal;
+        std::string opcode;
+        int occurrence;
+        std::string lastLine;  // the command under way when the request came
+    };
+    const Case cases[] = {
+        {"SIGINT", "1B", 1, "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok"},
+        {"SIGTERM", "3B", 10, "3B 05 01 02 00 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
+        {"SIGHUP", "3C", 32, "3C 01 01 07 80 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
+        // The last read-back: the burn would be next.
+        {"SIGINT", "3C", 33, "3C 01 01 07 C0 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal + " at " + c.opcode + " #" + std::to_string(c.occurrence));
+        const auto run = Flash(Machine("A150", SignalAt(c.opcode, c.occurrence, c.signal)));
+        EXPECT_EQ(run.exitCode, kInterruptedBeforeBurn) << run.err;
+        EXPECT_TRUE(Contains(run.err, std::string("[Message]\n") + kInterrupted + "\n[OK]\n"))
+            << run.err;
+        EXPECT_FALSE(Contains(run.err, "Fail"));
+        EXPECT_FALSE(Contains(run.err, "Flash Completed."));
+        const auto lines = TraceLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.lastLine);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kBurnLine), 0);
+    }
+}
+
+// During the burn requests wait (a second one too): the burn returns, the drive list is
+// refreshed, the run completes and says why it went on.
+TEST_F(FlashSafety, RequestsDuringTheBurnWaitForItToReturn) {
+    const auto run =
+        Flash(Machine("A150", SignalAt("3B", 35, "SIGINT") + ", " + SignalAt("3B", 35, "SIGTERM")),
+              {"--json"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    const std::string burnPhase = "Don't turn off the system, Flash is in progress...\n";
+    EXPECT_TRUE(Contains(run.err, burnPhase + kHeldDuringBurn + "\nFlash Completed.\n")) << run.err;
+    const auto lines = TraceLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], kBurnLine);
+    EXPECT_EQ(lines.back(), kInquiryLine);
+    EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
+}
+
+// The trace is written as the commands return: a run that dies midway leaves every command
+// before the one it died in.
+TEST_F(FlashSafety, ARunThatDiesMidwayLeavesItsTrace) {
+    const auto run = Flash(Machine("A150", SignalAt("3B", 10, "SIGABRT")));
+    EXPECT_NE(run.exitCode, kDone);
+    const auto lines = TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), kInquiryLine);
+    EXPECT_EQ(lines.back(), "3B 05 01 01 C0 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok");
+}
+
+TEST_F(FlashSafety, TheTraceRefusesLinksOtherFilesAndASecondRun) {
+    cli.WriteFile("precious", "keep me\n");
+    std::filesystem::create_symlink("precious", cli.Path("link.txt"));
+    ASSERT_EQ(::mkfifo(cli.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(cli.Path("trace-dir"));
+    cli.WriteFile("busy.txt", "the first run's record\n");
+    const int held = ::open(cli.Path("busy.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // as a first run holds it
+
+    cli.WriteFile("machine.json", Machine("A150"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"link.txt", "a symbolic link (not followed)"},
+        {"fifo", "not a regular file"},
+        {"trace-dir", "Is a directory"},
+        {"busy.txt", "in use by another program (locked)"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const auto run =
+            cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--trace", path});
+        EXPECT_EQ(run.exitCode, kBadInput) << path;
+        EXPECT_EQ(run.err, "fwpak-cli: " + path + ": cannot write the trace: " + reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    ::close(held);
+    EXPECT_EQ(cli.ReadFile("precious"), "keep me\n");
+    EXPECT_EQ(cli.ReadFile("busy.txt"), "the first run's record\n");
+
+    // Once the first run has let go, the file is taken and written anew.
+    const auto run =
+        cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--trace", "busy.txt"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(cli.ReadFile("busy.txt").rfind(kInquiryLine, 0), 0u);
+}
+
+// --yes answers the plain upgrade only; an older package or the same one needs its own flag.
+TEST_F(FlashSafety, YesAnswersOnlyTheUpgradeUnlessOlderOrReinstallIsAllowed) {
+    struct Case {
+        std::string revision;
+        std::vector<std::string> flags;
+        int exitCode;
+        std::string message;
+    };
+    const std::string older =
+        "fwpak-cli: the package's firmware A1B3 is older than the drive's A1Z0; --yes does not "
+        "answer that: add --allow-older to flash it\n";
+    const std::string same =
+        "fwpak-cli: the drive has the package's firmware A1B3 already; --yes does not answer "
+        "that: add --allow-reinstall to flash it again\n";
+    const Case cases[] = {
+        {"A150", {}, kDone, ""},
+        {"A1Z0", {}, kNothingDone, older},
+        {"A1Z0", {"--allow-reinstall"}, kNothingDone, older},
+        {"A1Z0", {"--allow-older"}, kDone, ""},
+        {"A1B3", {}, kNothingDone, same},
+        {"A1B3", {"--allow-older"}, kNothingDone, same},
+        {"A1B3", {"--allow-reinstall"}, kDone, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.revision + " " + testing::PrintToString(c.flags));
+        const auto run = Flash(Machine(c.revision), c.flags);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const auto lines = TraceLines();
+        const bool burnt = std::count(lines.begin(), lines.end(), kBurnLine) == 1;
+        EXPECT_EQ(burnt, c.exitCode == kDone);
+        if (c.exitCode != kDone) {
+            EXPECT_TRUE(Contains(run.err, "Yes/No? No (not answered beforehand)\n" + c.message))
+                << run.err;
+            EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("3B ", 0) == 0;
+            }));
+        }
+    }
+}
+
+// Without the rights to write, nothing is asked or shown: the refusal says what to do.
+TEST_F(FlashSafety, RightsAreCheckedBeforeTheWarning) {
+    const auto run = Flash(Machine("A150", "", R"(, "write_rights": false)"));
+    EXPECT_EQ(run.exitCode, kNotAllowed);
+    EXPECT_EQ(run.err,
+              "fwpak-cli: flashing needs the rights to send commands that change a drive: The "
+              "simulated machine grants no rights to write.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(cli.Path("trace.txt")));
+}
+
+// A flasher follows the edition of the template it was written from; --edition only confirms.
+TEST_F(FlashSafety, AFlasherFollowsItsTemplatesEdition) {
+    const std::string c100 =
+        R"({"drives": [{"vendor": "NORDA", "product": "CDW-5224", "revision": "C100"}]})";
+    Build(1, "B5A2.BIN", FWPAK_TEMPLATE2_PROGRAM);
+    EXPECT_TRUE(Contains(cli.Run({"info", "B5A2.EXE"}).out, "kind: flasher\nedition: 2\n"));
+    for (const std::vector<std::string>& confirm :
+         {std::vector<std::string>{}, std::vector<std::string>{"--edition", "2"}}) {
+        const auto refused = Flash(c100, confirm, "B5A2.EXE");
+        EXPECT_EQ(refused.exitCode, kNothingDone) << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "[Message]\nNOT support this drive !!!\n[OK]\n"));
+    }
+    const auto mismatch = Flash(c100, {"--edition", "1"}, "B5A2.EXE");
+    EXPECT_EQ(mismatch.exitCode, kBadInput);
+    EXPECT_EQ(mismatch.err,
+              "fwpak-cli: B5A2.EXE: a flasher of edition 2; --edition 1 does not match it "
+              "(without --edition the flasher's edition is followed)\n");
+
+    // The same package written from the first edition's template completes.
+    Build(1, "B5A2.BIN", FWPAK_TEMPLATE_PROGRAM);
+    EXPECT_TRUE(Contains(cli.Run({"info", "B5A2.EXE"}).out, "kind: flasher\nedition: 1\n"));
+    const auto completed = Flash(c100, {}, "B5A2.EXE");
+    EXPECT_EQ(completed.exitCode, kDone) << completed.err;
+    EXPECT_TRUE(Contains(completed.err, "Flash Completed.\n"));
+}
+
+// With --json the standard output is one JSON object, whatever the outcome; every text the
+// user reads went to the error stream.
+TEST_F(FlashSafety, JsonReportsTheOutcome) {
+    const auto done = Flash(Machine("A150"), {"--json"});
+    EXPECT_EQ(done.exitCode, kDone);
+    EXPECT_EQ(done.out, R"({
+  "status": "done",
+  "exit_code": 0,
+  "device": "sim:D",
+  "identity": "NORDA   CDW-4816        ",
+  "revision_before": "A150",
+  "revision_after": "A1B3",
+  "method": "critical",
+  "failed_phase": null,
+  "burn_sent": true,
+  "edition": 1,
+  "message": "Flash Completed."
+}
+)");
+    EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+
+    const auto failed = Flash(
+        Machine("A150", R"({"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"})"), {"--json"});
+    EXPECT_EQ(failed.exitCode, kFailed);
+    EXPECT_TRUE(Contains(failed.out, R"("status": "failed",)"));
+    EXPECT_TRUE(Contains(failed.out, R"("failed_phase": "Write BIN to drive's DRAM...",)"));
+    EXPECT_TRUE(Contains(failed.out, R"("burn_sent": false,)"));
+    EXPECT_TRUE(Contains(failed.out, R"("message": "Write Buffer> 03 0C 00)")) << failed.out;
+
+    const auto burn = Flash(
+        Machine("A150", R"({"opcode": "3B", "occurrence": 35, "sense": "03 0C 00"})"), {"--json"});
+    EXPECT_EQ(burn.exitCode, kBurnFailed);
+    EXPECT_TRUE(Contains(
+        burn.out, R"("failed_phase": "Don't turn off the system, Flash is in progress...",)"));
+    EXPECT_TRUE(Contains(burn.out, R"("burn_sent": true,)"));
+    EXPECT_TRUE(Contains(burn.err,
+                         "fwpak-cli: the burn was sent and did not complete: the drive "
+                         "may need recovery"));
+
+    const auto interrupted = Flash(Machine("A150", SignalAt("3B", 3, "SIGINT")), {"--json"});
+    EXPECT_EQ(interrupted.exitCode, kInterruptedBeforeBurn);
+    EXPECT_TRUE(Contains(interrupted.out, R"("status": "interrupted",)"));
+    EXPECT_TRUE(Contains(interrupted.out, std::string(R"("message": ")") + kInterrupted + "\""));
+
+    const auto bad = cli.Run({"flash", "NONE.EXE", "--sim", "machine.json", "--yes", "--json"});
+    EXPECT_EQ(bad.exitCode, kBadInput);
+    EXPECT_TRUE(Contains(bad.out, R"("status": "bad-input",)"));
+    EXPECT_TRUE(Contains(bad.out, R"("message": "NONE.EXE: No such file or directory")"));
+
+    // Without --json nothing at all reaches the standard output.
+    const auto plain = Flash(Machine("A150"));
+    EXPECT_EQ(plain.exitCode, kDone);
+    EXPECT_EQ(plain.out, "");
+}
+
+TEST_F(FlashSafety, BuildJsonNamesTheFlasher) {
+    const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN",
+                              "--template", FWPAK_TEMPLATE_PROGRAM, "--json"});
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_EQ(run.out, "{\n  \"status\": \"done\",\n  \"exit_code\": 0,\n  \"flasher\": \"" +
+                           (cli.Directory() / "B5A2.EXE").string() +
+                           "\",\n  \"message\": \"Build B5A2.EXE complete!\"\n}\n");
+    EXPECT_EQ(run.err, "Building B5A2.BIN  Please wait... \nBuild B5A2.EXE complete!\n");
+}
+
+}  // namespace
+}  // namespace fwpak::test
