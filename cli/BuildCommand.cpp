@@ -96,7 +96,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         return kExitBadInput;
     }
 
-    context.out << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n"
+    context.out << "Building " << text::TerminalSafeLine(imageName) << "  Please wait... \n"
                 << std::flush;
     const app::flasherfile::FlasherBuildOutcome outcome = app::flasherfile::BuildFlasherFile(
         app::flasherfile::MakeBuildRequest(templatePath, context.keyWord, model, options.image,
@@ -106,7 +106,8 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         context.out << text::TerminalSafe(outcome.message) << "\n";
         return kExitFailed;
     }
-    context.out << "Build " << text::TerminalSafe(app::flasherfile::FlasherOutputName(imageName))
+    context.out << "Build "
+                << text::TerminalSafeLine(app::flasherfile::FlasherOutputName(imageName))
                 << " complete!\n";
     return kExitDone;
 }

@@ -55,9 +55,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
                             {"product_id", device.ProductId()},
                             {"revision", device.Revision()}});
         } else {
-            context.out << text::TerminalSafe(device.DevicePath())
+            context.out << text::TerminalSafeLine(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
-                        << text::TerminalSafe(device.Line()) << "\n";
+                        << text::TerminalSafeLine(device.Line()) << "\n";
         }
     }
     if (options.json) {

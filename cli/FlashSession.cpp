@@ -37,7 +37,7 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     result.exitCode = ExitCodeOf(outcome);
     result.devicePath = outcome.selectedDevice;
     if (!outcome.flashedEntry.empty()) {
-        parts.out << "\nDrive list now shows:\n    " << text::TerminalSafe(outcome.flashedEntry)
+        parts.out << "\nDrive list now shows:\n    " << text::TerminalSafeLine(outcome.flashedEntry)
                   << "\n";
     }
     return result;
