@@ -510,7 +510,7 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
          "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n", ""},
         // CHECK CONDITION with an empty sense: the drive did not complete the command.
         {R"({"opcode": "DF", "occurrence": 1, "sense": "00 00 00"})", ", Fail! \n",
-         "DF 11 00 00 00 00 00 00 00 00 00 00 | in 4 | 00 00 00 | sense"},
+         "DF 11 00 00 00 00 00 00 00 00 00 00 | in 128 | 00 00 00 | sense"},
         {R"({"opcode": "3B", "occurrence": 1, "sense": "00 00 00"})", ", Fail! \n", ""},
         {R"({"opcode": "3B", "occurrence": 34, "sense": "00 00 00"})", ", Fail! \n",
          "3B 05 01 00 00 00 00 00 00 7F 00 00 | in 0 | 00 00 00 | sense"},

@@ -32,9 +32,12 @@ class TurkishLocale : public ::testing::Test {
                          << "); make it with tests/locale/make-turkish-locale.sh";
         }
         std::locale::global(std::locale(kTurkish));
-        // The locale is really the one that breaks a C library match.
-        ASSERT_EQ(std::toupper('i'), 'i');
-        ASSERT_EQ(std::tolower('I'), 'I');
+        // The locale is really the one that breaks a C library match. The answers pass through
+        // volatile so the compiler cannot fold them with what it knows of the "C" locale.
+        volatile int upperI = std::toupper('i');
+        volatile int lowerI = std::tolower('I');
+        ASSERT_EQ(upperI, 'i');
+        ASSERT_EQ(lowerI, 'I');
     }
     void TearDown() override {
         std::locale::global(std::locale::classic());
@@ -89,7 +92,7 @@ TEST(TurkishLocaleCli, LowerCaseDatabaseBuildsAFlasher) {
                                 "--template", FWPAK_TEMPLATE_PROGRAM});
     cli.WriteFile("machine.json", R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816",
                                       "revision": "A150"}]})");
-    const auto flash = cli.Run({"flash", "a1b3.EXE", "--sim", "machine.json"}, "n\n");
+    const auto flash = cli.Run({"flash", "a1b3.EXE", "--sim", "machine.json", "--yes"});
     ::unsetenv("LC_ALL");
     EXPECT_EQ(build.exitCode, 0) << build.out << build.err;
     EXPECT_NE(flash.out.find("This flash utility only supports NORDIC CDW-4816"), std::string::npos)
