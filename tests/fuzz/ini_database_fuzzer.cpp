@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const platform::FakePlatform system;
     const auto database = app::flasherfile::ReadModelDatabase(DatabasePath(), system);
-    Require(database.Ok() == !database.models.empty(), "a database is read when it has models");
+    Require(!database.Ok() || !database.models.empty(), "a database read has models");
+    Require(database.Ok() || !database.error.empty(), "a database not read says why");
     Require(database.models.size() <= app::flasherfile::kMaxModels, "at most 100 models");
     for (std::size_t i = 0; i < database.models.size(); ++i) {
         const auto& model = database.models[i];

@@ -84,13 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(view.ImageSize() == image.size(), "ImageSize is the image's length");
     Require(std::equal(view.Image().begin(), view.Image().end(), image.begin(), image.end()),
             "the image reads back");
-    const bool startsWithMarker = image.size() >= package::kMarkerSize &&
-                                  std::equal(package::TemplateMarker().begin(),
-                                             package::TemplateMarker().end(), image.begin());
+    // The kind follows the image area, which begins with the image when it is long enough.
     Require(file.Kind() ==
-                (startsWithMarker ? package::FileKind::Template : package::FileKind::Flasher),
-            "a flasher, unless its image begins with the template marker");
-    Require(!startsWithMarker ? file.PackageComplete() : true, "the package is complete");
+                (view.IsTemplate() ? package::FileKind::Template : package::FileKind::Flasher),
+            "a flasher, unless its image area begins with the template marker");
+    if (image.size() >= package::kMarkerSize) {
+        const auto marker = package::TemplateMarker();
+        Require(view.IsTemplate() == std::equal(marker.begin(), marker.end(), image.begin()),
+                "the image decides whether the marker is there");
+    }
+    Require(file.Kind() != package::FileKind::Flasher || file.PackageComplete(),
+            "the package is complete");
     Require(view.Model() == std::string_view(fields.model)
                                 .substr(0, std::min<std::size_t>(24, fields.model.find('\0'))),
             "Model reads back, cut to 24");

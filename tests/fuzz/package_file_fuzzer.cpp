@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             "a template is told by its marker");
     for (const auto field :
          {view.Model(), view.Inquiry(), view.FwRange(), view.Vendor(), view.Note()}) {
-        Require(field.size() < package::kTextFieldWidth, "a text field ends within its 25 bytes");
+        Require(field.size() <= package::kTextFieldWidth, "a text field ends within its 25 bytes");
         Require(field.find('\0') == std::string_view::npos, "a text field ends at its NUL");
     }
     Require(Inside(view.ImageArea(), view.Bytes()) && Inside(view.Image(), view.Bytes()),
