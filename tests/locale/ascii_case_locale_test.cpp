@@ -27,8 +27,8 @@ class TurkishLocale : public ::testing::Test {
     void SetUp() override {
         if (std::setlocale(LC_ALL, kTurkish) == nullptr) {
             const char* path = std::getenv("LOCPATH");
-            GTEST_SKIP() << "the locale " << kTurkish << " is not available (LOCPATH="
-                         << (path != nullptr ? path : "unset")
+            GTEST_SKIP() << "the locale " << kTurkish
+                         << " is not available (LOCPATH=" << (path != nullptr ? path : "unset")
                          << "); make it with tests/locale/make-turkish-locale.sh";
         }
         std::locale::global(std::locale(kTurkish));
