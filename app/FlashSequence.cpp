@@ -7,6 +7,8 @@
 #include "app/Main.h"
 #include "app/RevisionOrder.h"
 #include "app/Texts.h"
+#include "common/AsciiCase.h"
+#include "common/TerminalText.h"
 #include "common/TextFormat.h"
 #include "package/PackageLayout.h"
 
@@ -173,10 +175,14 @@ bool TFlashForm::ConfirmFlash(const std::string& current, const std::string& nex
 
 std::string TFlashForm::ConfirmationText(const std::string& current,
                                          const std::string& next) const {
-    const std::string update = "\nUpdate Firmware " + current + " to " + next + " ?\n";
+    // The revisions come from the drive and the package: each is shown on the line it belongs to.
+    const std::string shownCurrent = text::OneLine(current);
+    const std::string update =
+        "\nUpdate Firmware " + shownCurrent + " to " + text::OneLine(next) + " ?\n";
     if (Package().AcceptsAnyRevision() || CompareRevisions(current, next) < 0) return update;
     return "\nWARNING !!!" +
-           ("\n\nYour drive Firmware " + current + " is aready the most updated !") + "\n" + update;
+           ("\n\nYour drive Firmware " + shownCurrent + " is aready the most updated !") + "\n" +
+           update;
 }
 
 // The results of these commands are not examined: a drive that is absent or busy shows up in

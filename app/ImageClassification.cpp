@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/Main.h"
-#include "common/TextFormat.h"
+#include "common/AsciiCase.h"
 
 namespace fwpak::app {
 
@@ -69,7 +69,6 @@ ImageClass ClassifyImage(std::span<const uint8_t> image) {
     }
     return {};
 }
-
 
 // Classifies the package's image (its first ImageSize bytes). The flags that the deciding row
 // does not name keep their value.

@@ -4,6 +4,8 @@
 
 #include "app/Main.h"
 #include "app/Texts.h"
+#include "common/AsciiCase.h"
+#include "common/TerminalText.h"
 #include "common/TextFormat.h"
 
 namespace fwpak::app {
@@ -62,10 +64,12 @@ void TFlashForm::FormCreate() {
 
 void TFlashForm::BuildPackageTexts() {
     const auto& package = Package();
-    VendorName = text::UpperCase(package.Vendor());
-    ModelName = std::string(package.Model());
+    // The texts shown are single-line fields: a line break a crafted package carries in them
+    // must not start a line of its own inside the warning.
+    VendorName = text::OneLine(text::UpperCase(package.Vendor()));
+    ModelName = text::OneLine(package.Model());
     InquiryId = text::LeftAligned(package.Inquiry(), 24);
-    RevRange = text::RightAligned(package.FwRange(), 9);
+    RevRange = text::OneLine(text::RightAligned(package.FwRange(), 9));
     RevLow = text::RightAligned(package.FwRange(), 4);
     RevHigh = text::RightAligned(text::From(package.FwRange(), 5), 4);
 }
@@ -107,7 +111,7 @@ void TFlashForm::ListEligibleDrives(std::string& errorText) {
                 ComboDrive[static_cast<std::size_t>(ComboDriveCount++)] = i;
             }
         } else {
-            errorText += Drives->Current()->DeviceLine() + "\n";
+            errorText += text::OneLine(Drives->Current()->DeviceLine()) + "\n";
         }
     }
 }

@@ -125,7 +125,8 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
         }
     }
 
-    texts << "Building " << text::TerminalSafe(imageName) << "  Please wait... \n" << std::flush;
+    texts << "Building " << text::TerminalSafeLine(imageName) << "  Please wait... \n"
+          << std::flush;
     const app::flasherfile::FlasherBuildOutcome outcome = app::flasherfile::BuildFlasherFile(
         app::flasherfile::MakeBuildRequest(templatePath, context.keyWord, model, options.image,
                                            outDir),
@@ -136,7 +137,7 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
         return kExitFailed;
     }
     const std::string name = app::flasherfile::FlasherOutputName(imageName);
-    texts << "Build " << text::TerminalSafe(name) << " complete!\n";
+    texts << "Build " << text::TerminalSafeLine(name) << " complete!\n";
     report.flasher = (outDir / name).string();
     report.message = "Build " + name + " complete!";
     return kExitDone;

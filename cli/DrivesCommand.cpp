@@ -76,9 +76,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
                             {"product_id", device.ProductId()},
                             {"revision", device.Revision()}});
         } else {
-            context.out << text::TerminalSafe(device.DevicePath())
+            context.out << text::TerminalSafeLine(device.DevicePath())
                         << std::string(pathWidth - device.DevicePath().size() + 2, ' ')
-                        << text::TerminalSafe(device.Line()) << "\n";
+                        << text::TerminalSafeLine(device.Line()) << "\n";
         }
     }
     // Devices that are there but could not be opened are no answer "none found": the user

@@ -46,7 +46,7 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     result.devicePath = outcome.selectedDevice;
     result.outcome = outcome;
     if (!outcome.flashedEntry.empty()) {
-        parts.out << "\nDrive list now shows:\n    " << text::TerminalSafe(outcome.flashedEntry)
+        parts.out << "\nDrive list now shows:\n    " << text::TerminalSafeLine(outcome.flashedEntry)
                   << "\n";
     }
     return result;

@@ -64,7 +64,7 @@ std::string TextValue(const Facts& value, const std::string& key) {
         if (key == "marker_offset") return "0x" + text::Hex(number, 4) + " (" + value.dump() + ")";
         return value.dump();
     }
-    return text::TerminalSafe(value.get<std::string>());
+    return text::TerminalSafeLine(value.get<std::string>());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <initializer_list>
 #include <limits>
 #include <optional>
 
 #include "cli/Files.h"
+#include "common/AsciiCase.h"
 #include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
@@ -50,10 +50,14 @@ std::optional<uint8_t> HexByte(const std::string& token) {
     if (token.empty() || token.size() > 2) return std::nullopt;
     unsigned value = 0;
     for (const char c : token) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!std::isxdigit(u)) return std::nullopt;
-        value = value * 16 +
-                static_cast<unsigned>(std::isdigit(u) ? u - '0' : std::toupper(u) - 'A' + 10);
+        const char upper = text::AsciiUpper(c);
+        if (c >= '0' && c <= '9') {
+            value = value * 16 + static_cast<unsigned>(c - '0');
+        } else if (upper >= 'A' && upper <= 'F') {
+            value = value * 16 + static_cast<unsigned>(upper - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
     }
     return static_cast<uint8_t>(value);
 }

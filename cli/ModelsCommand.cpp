@@ -28,7 +28,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
         const std::string entry = app::flasherfile::DropDownEntry(read);
         if (!options.json) {
             // The index is the one build --model takes.
-            context.out << i << "  " << text::TerminalSafe(entry) << "\n";
+            context.out << i << "  " << text::TerminalSafeLine(entry) << "\n";
             continue;
         }
         const app::flasherfile::ModelEntry written = app::flasherfile::NormalisedForPackage(read);

@@ -3,8 +3,6 @@
 // the end of a field or relies on a terminating NUL.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,20 +36,6 @@ inline std::string AtMost(std::string_view text, std::size_t max) {
 // The text starting at `position`, empty when the text is shorter.
 inline std::string_view From(std::string_view text, std::size_t position) {
     return position < text.size() ? text.substr(position) : std::string_view{};
-}
-
-inline std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
-inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // "%0<digits>X": upper-case hexadecimal of `value`, zero-padded to at least `digits`.

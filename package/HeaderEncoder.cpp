@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/AsciiCase.h"
 #include "common/TextFormat.h"
 
 namespace fwpak::package {

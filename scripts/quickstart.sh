@@ -28,6 +28,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
   lintian desktop-file-utils man-db ccache
   hyperfine libbenchmark-dev time jq
+  locales
 )
 
 # The stages compile mostly the same sources with several compilers and settings: a compiler
@@ -100,10 +101,10 @@ case "${1:-}" in
     # UndefinedBehaviorSanitizer, warnings as errors.
     timed "clang-asan build" build clang-asan
     timed "clang-asan tests" ctest --preset clang-asan
-    # The fuzz targets, 20 seconds each; any finding fails the run.
+    # The fuzz targets, 15 seconds each (about three minutes in all); any finding fails the run.
     cmake --preset fuzz >/dev/null
     timed "fuzz build" cmake --build --preset fuzz --target fwpak_fuzzers
-    timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 20
+    timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 15
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
     # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the

@@ -417,9 +417,12 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
     struct Injection {
         drive::sim::Fault::Kind kind;
         const char* senseText;
+        std::array<uint8_t, 3> sense{0x03, 0x0C, 0x00};
     };
     const Injection injections[] = {
         {drive::sim::Fault::Kind::Sense, "03 0C 00. 02, 0000"},
+        // CHECK CONDITION whose sense reads 00 00 00: still a failure.
+        {drive::sim::Fault::Kind::Sense, "00 00 00. 02, 0000", {0x00, 0x00, 0x00}},
         {drive::sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
         {drive::sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
         {drive::sim::Fault::Kind::CorruptByte, ""},
@@ -436,11 +439,12 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
                 if (corrupt && opcode != 0x3C) continue;  // only read-back data can be damaged
                 SCOPED_TRACE(std::string(NameOf(method)) + ", command " + std::to_string(i) + ": " +
                              ::testing::PrintToString(clean[i]) + ", fault " +
-                             std::to_string(static_cast<int>(injection.kind)));
+                             std::to_string(static_cast<int>(injection.kind)) + " " +
+                             injection.senseText);
 
                 FlashFixture fixture(SetupFor(method, size));
-                fixture.Drive().InjectFault(
-                    {opcode, occurrence, injection.kind, 0x03, 0x0C, 0x00, 100});
+                fixture.Drive().InjectFault({opcode, occurrence, injection.kind, injection.sense[0],
+                                             injection.sense[1], injection.sense[2], 100});
                 auto& form = fixture.Form();
                 fixture.Click({Answer::Yes, Answer::No});
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/LinuxTransport.h"
 #include "drive/linux/SgOutcome.h"
+#include "drive/linux/SgRequest.h"
 #include "drive/linux/SysfsScan.h"
 
 namespace fwpak::drive::linuxos {
@@ -134,6 +138,100 @@ TEST(ClassifySgReply, FollowsTheOrderOsErrorTransportStatusSense) {
         EXPECT_EQ(got.asc, c.expected.asc) << c.name;
         EXPECT_EQ(got.ascq, c.expected.ascq) << c.name;
         EXPECT_EQ(got.errorCode, c.expected.errorCode) << c.name;
+    }
+}
+
+// The request the kernel gets for each kind of command the program sends: the time-out in
+// milliseconds (a burn's 180 s is 180000, never 180), the direction and length of the data,
+// none for a command without data, and room for 64 sense bytes.
+TEST(MakeSgRequest, CarriesTheCommandsBlockDataAndTimeOutAsTheKernelCountsThem) {
+    std::vector<uint8_t> block(16384, 0x5A);
+    std::vector<uint8_t> reply(16);
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 12> cdb;
+        DataDirection direction;
+        std::span<uint8_t> data;
+        uint16_t seconds;
+        int sgDirection;
+        unsigned length;
+        unsigned milliseconds;
+    };
+    const Case cases[] = {
+        {"WRITE BUFFER of a block",
+         {0x3B, 0x05, 0x01, 0x00, 0x40, 0x00, 0x00, 0x40, 0x00, 0, 0, 0},
+         DataDirection::Out,
+         block,
+         60,
+         SG_DXFER_TO_DEV,
+         16384,
+         60000},
+        {"READ BUFFER of a block",
+         {0x3C, 0x01, 0x01, 0x00, 0x40, 0x00, 0x00, 0x40, 0x00, 0, 0, 0},
+         DataDirection::In,
+         block,
+         60,
+         SG_DXFER_FROM_DEV,
+         16384,
+         60000},
+        {"burn",
+         {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80, 0, 0},
+         DataDirection::In,
+         reply,
+         180,
+         SG_DXFER_FROM_DEV,
+         16,
+         180000},
+        {"entry critical, no data",
+         {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0},
+         DataDirection::In,
+         {},
+         60,
+         SG_DXFER_NONE,
+         0,
+         60000},
+        {"no data, direction out",
+         {0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         DataDirection::Out,
+         {},
+         60,
+         SG_DXFER_NONE,
+         0,
+         60000},
+        {"longest time-out",
+         {0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         DataDirection::In,
+         {},
+         65535,
+         SG_DXFER_NONE,
+         0,
+         65535000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScsiCommand command;
+        command.cdb = c.cdb;
+        command.direction = c.direction;
+        command.data = c.data;
+        command.timeoutSeconds = c.seconds;
+        SgRequestStorage storage;
+        storage.sense.fill(0xEE);  // left from an earlier command
+        const sg_io_hdr_t request = MakeSgRequest(command, storage);
+
+        EXPECT_EQ(request.interface_id, 'S');
+        EXPECT_EQ(request.cmd_len, 12);
+        ASSERT_EQ(request.cmdp, storage.cdb.data());
+        EXPECT_TRUE(std::equal(c.cdb.begin(), c.cdb.end(), request.cmdp));
+        EXPECT_EQ(request.dxfer_direction, c.sgDirection);
+        EXPECT_EQ(request.dxfer_len, c.length);
+        EXPECT_EQ(request.dxferp, c.length == 0 ? nullptr : static_cast<void*>(c.data.data()));
+        EXPECT_EQ(request.timeout, c.milliseconds);
+        EXPECT_EQ(request.mx_sb_len, 64);
+        EXPECT_EQ(request.sbp, storage.sense.data());
+        EXPECT_TRUE(std::all_of(storage.sense.begin(), storage.sense.end(),
+                                [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(request.iovec_count, 0);
+        EXPECT_EQ(request.flags, 0u);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <sstream>
 
+#include "common/TerminalText.h"
 #include "platform/test/FakePlatform.h"
+#include "ui/Application.h"
 #include "ui/FlashFormLayout.h"
 #include "ui/terminal/TerminalBackend.h"
+#include "ui/terminal/TerminalLoop.h"
 
 namespace fwpak::ui::terminal {
 namespace {
@@ -148,6 +151,62 @@ TEST(TerminalBackend, AddsTheFrontEndsNoteAfterAMessage) {
     EXPECT_EQ(terminal.out.str(),
               "[Message]\nWrite Buffer> 03 0C 00. 02, 0000\nSense: words.\n[OK]\n"
               "[Message]\nCompare BIN and DRAM fail!\n[OK]\n");
+}
+
+// C1 controls are masked as a raw byte and as a UTF-8 character; every other UTF-8 character
+// passes whole. A single-line field shows its line feeds as '?' too; a text of several lines
+// keeps them.
+TEST(TerminalText, MasksC1ControlsAndLineBreaksOfSingleLineFields) {
+    struct Case {
+        std::string text;
+        std::string multiLine;
+        std::string singleLine;
+    };
+    const Case cases[] = {
+        {"plain A150", "plain A150", "plain A150"},
+        {"a\nFlash Completed.\n", "a\nFlash Completed.\n", "a?Flash Completed.?"},
+        {"a\r\tb\x1b[2J\x7f", "a?\tb?[2J?", "a?\tb?[2J?"},
+        // Raw C1: CSI, NEL, and both ends of the range; 0xA0 and above are printable bytes.
+        {"x\x9b"
+         "31m\x85y\x80\x9f\xa0\xff",
+         "x?31m?y??\xa0\xff", "x?31m?y??\xa0\xff"},
+        // U+009B, U+0085 and U+0080 as UTF-8: one '?' for each character.
+        {"x\xc2\x9b"
+         "31m\xc2\x85\xc2\x80",
+         "x?31m??", "x?31m??"},
+        // U+00A0, U+00E9, U+20AC, U+1F600 carry continuation bytes 0x80-0x9F and stay whole.
+        {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        // Cut or malformed sequences: the lead byte stays, its stray C1 continuation does not.
+        {"\xe2\x82", "\xe2?", "\xe2?"},
+        {"\xc0\x9b\xed\xa0\x80", "\xc0?\xed\xa0?", "\xc0?\xed\xa0?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::TerminalSafe(c.text), c.multiLine) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(text::TerminalSafeLine(c.text), c.singleLine) << ::testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(text::OneLine("CDW\nFlash Completed.\r\x0b\x0c\x9b"), "CDW?Flash Completed.???\x9b");
+}
+
+// The caption, the label and the drive list are single-line fields.
+TEST(TerminalLoop, ShowsTheWindowsFieldsOnOneLineEach) {
+    std::ostringstream out;
+    std::istringstream in;
+    TerminalBackend backend(out, in, {true, true, false});
+    platform::FakePlatform platform;
+    FlashFormControls controls(backend, platform);
+    controls.FlashButton.SetEnabled(false);
+    controls.Form.SetCaption("NORDA\nFlash Completed.");
+    controls.SelectDriveLabel.SetCaption(
+        "Select\x9b"
+        "2J");
+    controls.ComboBox.Add("0-0-0 D: NORDA\nFlash Completed.");
+    Application application(backend);
+    TerminalLoop loop(out, backend, false);
+    loop.Run(controls, application);
+    EXPECT_EQ(out.str(),
+              "\nNORDA?Flash Completed.\nSelect?2J\n    0-0-0 D: NORDA?Flash Completed.\n\n");
 }
 
 }  // namespace

@@ -1,24 +1,16 @@
 #include "ui/FileMask.h"
 
-#include <cctype>
+#include "common/AsciiCase.h"
 
 namespace fwpak::ui {
-
-namespace {
-
-bool SameLetter(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-}
-
-}  // namespace
 
 // Iterative wildcard match with backtracking to the last '*': linear in practice, no recursion.
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     std::size_t n = 0, p = 0;
     std::size_t starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || text::SameLetterIgnoringCase(pattern[p], name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {

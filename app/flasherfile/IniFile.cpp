@@ -1,6 +1,6 @@
 #include "app/flasherfile/IniFile.h"
 
-#include "common/TextFormat.h"
+#include "common/AsciiCase.h"
 #include "platform/files/WholeFile.h"
 
 namespace fwpak::app::flasherfile {

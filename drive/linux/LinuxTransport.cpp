@@ -14,6 +14,7 @@
 #include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/SgOutcome.h"
+#include "drive/linux/SgRequest.h"
 #include "drive/linux/SysfsScan.h"
 
 namespace fwpak::drive::linuxos {
@@ -28,10 +29,6 @@ static_assert(sizeof(sg_io_hdr_t) == 88);
 
 namespace {
 
-constexpr unsigned kCdbLength = 12;
-constexpr std::size_t kSenseBufferSize = 64;  // room for fixed and descriptor sense
-constexpr unsigned kMillisecondsPerSecond = 1000;
-
 // An open /dev/srN; closed on destruction.
 class SgDeviceHandle : public DeviceHandle {
   public:
@@ -41,25 +38,8 @@ class SgDeviceHandle : public DeviceHandle {
     SgDeviceHandle& operator=(const SgDeviceHandle&) = delete;
 
     CommandOutcome Execute(const ScsiCommand& command) override {
-        std::array<unsigned char, kCdbLength> cdb{};
-        std::copy(command.cdb.begin(), command.cdb.end(), cdb.begin());
-        std::array<unsigned char, kSenseBufferSize> sense{};
-
-        sg_io_hdr_t request{};
-        request.interface_id = 'S';
-        request.cmd_len = kCdbLength;
-        request.cmdp = cdb.data();
-        if (command.data.empty()) {
-            request.dxfer_direction = SG_DXFER_NONE;
-        } else {
-            request.dxfer_direction =
-                command.direction == DataDirection::In ? SG_DXFER_FROM_DEV : SG_DXFER_TO_DEV;
-        }
-        request.dxfer_len = static_cast<unsigned>(command.data.size());
-        request.dxferp = command.data.data();
-        request.mx_sb_len = static_cast<unsigned char>(sense.size());
-        request.sbp = sense.data();
-        request.timeout = static_cast<unsigned>(command.timeoutSeconds) * kMillisecondsPerSecond;
+        SgRequestStorage storage;
+        sg_io_hdr_t request = MakeSgRequest(command, storage);
 
         SgReply reply;
         reply.ioctlResult = ::ioctl(fd_, SG_IO, &request);
@@ -67,8 +47,8 @@ class SgDeviceHandle : public DeviceHandle {
         reply.scsiStatus = request.status;
         reply.hostStatus = request.host_status;
         reply.driverStatus = request.driver_status;
-        const std::size_t written = std::min<std::size_t>(request.sb_len_wr, sense.size());
-        reply.sense = std::span<const uint8_t>(sense.data(), written);
+        const std::size_t written = std::min<std::size_t>(request.sb_len_wr, storage.sense.size());
+        reply.sense = std::span<const uint8_t>(storage.sense.data(), written);
         return ClassifySgReply(reply);
     }
 

@@ -13,6 +13,7 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
 constexpr int kNothingDone = 3;
+constexpr int kBurnFailed = 5;
 
 const char* const kTwoDrives = R"({"drives": [
     {"vendor": "NORDA", "product": "CDW-4816", "revision": "A150", "flash_id": "37 8C 00 01"},
@@ -314,6 +315,43 @@ TEST_F(CliWithSamples, TextsFromFilesReachTheTerminalWithoutTheirControlCharacte
     EXPECT_EQ(flash.err.find('\x1b'), std::string::npos);
 }
 
+// A crafted flasher whose Model carries a line break and whose Vendor carries C1 controls (raw
+// and as UTF-8): each field stays on its own line, no C1 byte reaches the terminal, and no line
+// of the output reads "Flash Completed.".
+TEST_F(CliWithSamples, AFieldOfACraftedFlasherNeverPrintsALineOfItsOwn) {
+    cli.WriteFile("Crafted.INI",
+                  "[MODEL00]\nModel=CDW#Flash Completed.\nInquiry=NORDA   CDW-4816\n"
+                  "FW-Range=---------\nBINMask=A1*.BIN\nVendor=N\xc2\x9b"
+                  "2J\x9b"
+                  "31m\nNote=\n");
+    ASSERT_EQ(cli.Run({"build", "--db", "Crafted.INI", "--model", "0", "--image", "A1B3.BIN",
+                       "--template", FWPAK_TEMPLATE_PROGRAM})
+                  .exitCode,
+              kDone);
+    std::string flasher = cli.ReadFile("A1B3.EXE");
+    const auto model = flasher.find("CDW#Flash Completed.");
+    ASSERT_NE(model, std::string::npos);
+    flasher[model + 3] = '\n';
+    cli.WriteFile("A1B3.EXE", flasher);
+
+    const auto info = cli.Run({"info", "A1B3.EXE"});
+    EXPECT_TRUE(Contains(info.out, "model: CDW?Flash Completed.\n")) << info.out;
+    EXPECT_TRUE(Contains(info.out, "vendor: N?2J?31m\n")) << info.out;
+    const auto flash = Flash("A1B3.EXE", R"({"drives": []})");
+    EXPECT_TRUE(Contains(flash.err, "only supports N?2J?31M CDW?Flash Completed. drive."))
+        << flash.err;
+    for (const std::string* shown : {&info.out, &flash.err}) {
+        std::istringstream lines(*shown);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_NE(line.rfind("Flash Completed.", 0), 0u) << *shown;
+        }
+        EXPECT_EQ(shown->find('\x9b'), std::string::npos) << *shown;
+    }
+    // JSON keeps the value as it is, escaped.
+    EXPECT_TRUE(Contains(cli.Run({"info", "A1B3.EXE", "--json"}).out,
+                         R"("model": "CDW\nFlash Completed.")"));
+}
+
 TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
     cli.WriteFile("Gap.INI", "[MODEL01]\nModel=CDW-4816\n");
     cli.WriteFile("Half.INI",
@@ -566,6 +604,12 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
         {R"({"opcode": "3C", "occurrence": 4, "corrupt_offset": 100})",
          "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n", "",
          "[Message]\nCompare BIN and DRAM fail!\n[OK]\n"},
+        // CHECK CONDITION with an empty sense: the drive did not complete the command.
+        {R"({"opcode": "DF", "occurrence": 1, "sense": "00 00 00"})", ", Fail! \n",
+         "DF 11 00 00 00 00 00 00 00 00 00 00 | in 128 | 00 00 00 | sense", ""},
+        {R"({"opcode": "3B", "occurrence": 1, "sense": "00 00 00"})", ", Fail! \n", "", ""},
+        {R"({"opcode": "3B", "occurrence": 34, "sense": "00 00 00"})", ", Fail! \n",
+         "3B 05 01 00 00 00 00 00 00 7F 00 00 | in 0 | 00 00 00 | sense", ""},
     };
     for (const auto& c : cases) {
         const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [)" + c.fault + "]"));
@@ -605,6 +649,20 @@ TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
     EXPECT_EQ(quiet.exitCode, kDone) << quiet.err;
     EXPECT_FALSE(Contains(quiet.err, "sim:D"));
     EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+}
+
+// A burn the drive answers with CHECK CONDITION and an empty sense did not happen: the run
+// fails and the drive keeps its old revision.
+TEST_F(CliWithSamples, ABurnAnsweredWithCheckConditionIsNotCompleted) {
+    BuildFlasher(0, "A1B3.BIN");
+    const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [{"opcode": "3B",
+        "occurrence": 35, "sense": "00 00 00"}])"));
+    EXPECT_EQ(run.exitCode, kBurnFailed) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Flash Fail.")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "Flash Completed."));
+    const auto lines = TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | sense");
 }
 
 TEST_F(CliWithSamples, NothingToFlashExits3) {

@@ -4,15 +4,23 @@
 # sanitizer report, time-out). New inputs go to a scratch copy; the seeds in the repository stay
 # as they are. A finding is kept as <build-dir>/fuzz-findings/<name>/crash-*.
 #
-# Usage:  bash tests/fuzz/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 20)
+# Usage:  bash tests/fuzz/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]
+#         (default 15 s each: nine targets keep the CI stage within about three minutes)
+# A longer run, say five minutes per target:  bash tests/fuzz/run-fuzzers.sh build/fuzz 300
+# Each target prints its executions and its coverage (cov: edges, ft: features) at the end.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build_dir=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET]}
-seconds=${2:-20}
+build_dir=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]}
+seconds=${2:-15}
+shift $(($# < 2 ? $# : 2))
 
 shopt -s nullglob
 targets=("$build_dir"/tests/fuzz/fuzz_*)
+if [ $# -gt 0 ]; then
+    targets=()
+    for name in "$@"; do targets+=("$build_dir/tests/fuzz/fuzz_$name"); done
+fi
 [ ${#targets[@]} -gt 0 ] || {
     echo "run-fuzzers: no fuzz_* targets in $build_dir/tests/fuzz (configure with -DFWPAK_FUZZ=ON and build)" >&2
     exit 2

@@ -8,7 +8,9 @@
 // Run as root; part of the test drops to an unprivileged user (uid 65534) on the way.
 #include <fcntl.h>
 #include <grp.h>
+#include <scsi/sg.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include "app/Main.h"
 #include "app/Texts.h"
 #include "drive/linux/LinuxTransport.h"
+#include "drive/linux/SgRequest.h"
 #include "package/EmbeddedRegion.h"
 #include "package/HeaderEncoder.h"
 #include "package/PackageLayout.h"
@@ -183,6 +186,31 @@ void FlashOnAHeldDrive(app::TFlashForm& form, ui::HeadlessBackend& backend,
            {{"opened", own.handle ? "true" : "false"}, {"error", std::to_string(own.errorCode)}});
 }
 
+// One READ(10) of a 2048-byte block at LBA 0, sent with the request the transport builds and a
+// burn's 180 s time-out, straight through SG_IO so the kernel's own account can be read: the
+// time-out it was given (milliseconds), how long the command took, and how many bytes came in.
+void TimedRead(const std::string& path) {
+    std::vector<uint8_t> block(2048, 0);
+    drive::ScsiCommand command;
+    command.cdb = {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    command.direction = drive::DataDirection::In;
+    command.data = block;
+    command.timeoutSeconds = 180;
+    drive::linuxos::SgRequestStorage storage;
+    sg_io_hdr_t request = drive::linuxos::MakeSgRequest(command, storage);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int result = fd < 0 ? -1 : ::ioctl(fd, SG_IO, &request);
+    if (fd >= 0) ::close(fd);
+    Report("timed-read",
+           {{"scsi", ScsiAddress(path)},
+            {"ioctl", std::to_string(result)},
+            {"status", std::to_string(request.status)},
+            {"host", std::to_string(request.host_status)},
+            {"timeout", std::to_string(request.timeout)},
+            {"duration", std::to_string(request.duration)},
+            {"transferred", std::to_string(static_cast<int>(request.dxfer_len) - request.resid)}});
+}
+
 bool DropToNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
@@ -222,6 +250,8 @@ int Run() {
                                  {"scsi", ScsiAddress(drive.DevicePath())},
                                  {"sense", drive.SenseText()}});
     }
+
+    for (int i = 0; i < form.Drives->Count(); ++i) TimedRead(form.Drives->Item(i)->DevicePath());
 
     // The disc probe on each entry of the drive list, chosen as the user chooses it.
     for (int k = 0; k < form.ComboBox.Count(); ++k) {

@@ -384,6 +384,20 @@ check "TEST UNIT READY: loaded drive ready" \
 check "TEST UNIT READY: empty drive has no medium" \
     "$(yes_if [ "$(last_of "$empty" sense)" = "02 3A 00. 02, 0000" ])" "'$empty'"
 
+# The request carries the command's time-out in milliseconds and its data length: a READ(10)
+# of one block from the loaded drive with a 180 s time-out was given 180000 ms by the kernel,
+# took less than that, and brought exactly 2048 bytes.
+timed=$(lines_of timed-read | grep ' scsi=0:0:0:0 ' || true)
+check "a 180 s command reaches the kernel as 180000 ms" \
+    "$(yes_if [ "$(word_of "$timed" timeout)" = 180000 ])" "'$timed'"
+timed_within() {
+    [ "$(word_of "$timed" ioctl)" = 0 ] && [ "$(word_of "$timed" status)" = 0 ] &&
+        [ "$(word_of "$timed" duration)" -lt 180000 ] 2>/dev/null
+}
+check "the timed READ completed within its time-out" "$(yes_if timed_within)" "'$timed'"
+check "the timed READ brought its length, 2048 bytes" \
+    "$(yes_if [ "$(last_of "$timed" transferred)" = 2048 ])" "'$timed'"
+
 # CheckDisc: false for the loaded drive (master, 0:0:0:0), true for the empty one (slave).
 loaded=$(lines_of checkdisc | grep ' scsi=0:0:0:0 ' || true)
 empty=$(lines_of checkdisc | grep ' scsi=0:0:1:0 ' || true)

@@ -93,7 +93,7 @@ void TerminalBackend::Repaint(const Control&) {}
 void TerminalBackend::ShowStatus(const std::string& caption) {
     if (caption.empty()) return;
     EndProgressLine();
-    out_ << text::TerminalSafe(caption) << "\n" << std::flush;
+    out_ << text::TerminalSafeLine(caption) << "\n" << std::flush;
 }
 
 // A bar back at its start is taken off the screen: the window shows an empty bar then.
@@ -126,7 +126,7 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
                                    Buttons buttons) {
     EndProgressLine();
     out_ << "[" << IconLabel(icon) << "]";
-    if (!title.empty()) out_ << " " << text::TerminalSafe(title);
+    if (!title.empty()) out_ << " " << text::TerminalSafeLine(title);
     out_ << "\n";
     PrintText(out_, text);
     if (buttons == Buttons::Ok) {

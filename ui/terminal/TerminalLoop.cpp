@@ -9,12 +9,12 @@ namespace fwpak::ui::terminal {
 
 void TerminalLoop::ShowWindow(const FlashFormControls& controls) {
     out_ << "\n"
-         << text::TerminalSafe(controls.Form.Caption()) << "\n"
-         << text::TerminalSafe(controls.SelectDriveLabel.Caption()) << "\n";
+         << text::TerminalSafeLine(controls.Form.Caption()) << "\n"
+         << text::TerminalSafeLine(controls.SelectDriveLabel.Caption()) << "\n";
     const auto& items = controls.ComboBox.Items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         out_ << (i == controls.ComboBox.ItemIndex() ? "  > " : "    ")
-             << text::TerminalSafe(items[static_cast<std::size_t>(i)]) << "\n";
+             << text::TerminalSafeLine(items[static_cast<std::size_t>(i)]) << "\n";
     }
     out_ << "\n";
 }

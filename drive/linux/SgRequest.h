@@ -1,0 +1,27 @@
+// The SG_IO request for one command, as a pure function of the command: the 12-byte block, the
+// data direction and length (none when the command moves no data), the time-out in
+// milliseconds as the kernel takes it, and the room for the sense bytes. The caller owns the
+// block and sense storage the request points into; nothing is sent here.
+#pragma once
+
+#include <scsi/sg.h>
+
+#include <array>
+#include <cstddef>
+
+#include "drive/Transport.h"
+
+namespace fwpak::drive::linuxos {
+
+inline constexpr unsigned kSgCdbLength = 12;
+inline constexpr std::size_t kSgSenseBufferSize = 64;  // room for fixed and descriptor sense
+
+// What the request points into: it must outlive the ioctl.
+struct SgRequestStorage {
+    std::array<unsigned char, kSgCdbLength> cdb{};
+    std::array<unsigned char, kSgSenseBufferSize> sense{};
+};
+
+sg_io_hdr_t MakeSgRequest(const ScsiCommand& command, SgRequestStorage& storage);
+
+}  // namespace fwpak::drive::linuxos
