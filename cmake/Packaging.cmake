@@ -25,6 +25,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The shutdown inhibitor lock loads libsystemd when a flash takes it (not at start-up), so the
+# libraries' own dependencies do not name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libsystemd0)
 # The window programs and fwpak-cli start the drive helper through pkexec, when it is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
