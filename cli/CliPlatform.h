@@ -4,44 +4,23 @@
 // termination holds included.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/ForwardingPlatform.h"
 
 namespace fwpak::cli {
 
-class CliPlatform : public platform::Platform {
+class CliPlatform : public platform::ForwardingPlatform {
   public:
     CliPlatform(platform::Platform& system, bool simulatedDrives)
-        : system_(system), simulatedDrives_(simulatedDrives) {}
+        : ForwardingPlatform(system), simulatedDrives_(simulatedDrives) {}
 
     void Wait(unsigned milliseconds) override {
-        if (!simulatedDrives_) system_.Wait(milliseconds);
-    }
-    uint64_t ElapsedMilliseconds() const override { return system_.ElapsedMilliseconds(); }
-    std::filesystem::path ExecutablePath() const override { return system_.ExecutablePath(); }
-    std::filesystem::path CurrentDirectory() const override { return system_.CurrentDirectory(); }
-    bool SetCurrentDirectory(const std::filesystem::path& directory) override {
-        return system_.SetCurrentDirectory(directory);
-    }
-    std::unique_ptr<platform::ProfileFile> OpenProfileFile(
-        const std::filesystem::path& path) const override {
-        return system_.OpenProfileFile(path);
+        if (!simulatedDrives_) Inner().Wait(milliseconds);
     }
     platform::RestartOutcome Restart() override {
         return {false, "fwpak-cli never restarts the machine"};
     }
-    std::unique_ptr<platform::ShutdownHold> HoldOffShutdown(const std::string& who,
-                                                            const std::string& why) override {
-        return system_.HoldOffShutdown(who, why);
-    }
-    void HoldTermination() override { system_.HoldTermination(); }
-    void ReleaseTermination() override { system_.ReleaseTermination(); }
-    bool TerminationRequested() const override { return system_.TerminationRequested(); }
-    bool IsTerminal(platform::StandardStream stream) const override {
-        return system_.IsTerminal(stream);
-    }
 
   private:
-    platform::Platform& system_;
     bool simulatedDrives_;
 };
 

@@ -1,5 +1,7 @@
 // A platform that hands every service to another one: the base of platforms that change one or
-// two services and keep the rest of the system's.
+// two services and keep the rest of the system's. Every service is forwarded here, also those
+// the base class gives a default for: a default taken by mistake would silently drop the
+// system's service (a termination request no longer held off during a flash).
 #pragma once
 
 #include "platform/Platform.h"
@@ -25,6 +27,9 @@ class ForwardingPlatform : public Platform {
                                                   const std::string& why) override {
         return inner_.HoldOffShutdown(who, why);
     }
+    void HoldTermination() override { inner_.HoldTermination(); }
+    void ReleaseTermination() override { inner_.ReleaseTermination(); }
+    bool TerminationRequested() const override { return inner_.TerminationRequested(); }
     bool IsTerminal(StandardStream stream) const override { return inner_.IsTerminal(stream); }
 
   protected:

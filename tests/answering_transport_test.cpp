@@ -126,5 +126,23 @@ TEST(AnsweringPlatform, WaitsInPiecesAndAnswersBeforeEach) {
     }
 }
 
+// The window programs' platform is the system's in all but its waits: the holds a flash takes
+// (termination requests, shutdown) reach the system, and a request it notes is seen.
+TEST(AnsweringPlatform, PassesTheHoldsOfAFlashToTheSystem) {
+    platform::FakePlatform system;
+    system.requestTermination = [] { return true; };
+    platform::AnsweringPlatform answering(system, [] {});
+    answering.HoldTermination();
+    EXPECT_TRUE(system.terminationHeld);
+    EXPECT_TRUE(answering.TerminationRequested());
+    answering.ReleaseTermination();
+    EXPECT_FALSE(system.terminationHeld);
+    const auto hold = answering.HoldOffShutdown("Fwpak", "Flashing drive firmware");
+    EXPECT_NE(hold, nullptr);
+    EXPECT_EQ(*system.holdsAlive, 1);
+    EXPECT_EQ(answering.Restart().requested, true);
+    EXPECT_EQ(system.restartRequests, 1);
+}
+
 }  // namespace
 }  // namespace fwpak::test
