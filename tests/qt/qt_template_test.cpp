@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <cctype>
+#include <clocale>
 #include <filesystem>
+#include <fstream>
 
 #include "app/flasherfile/FlasherWriter.h"
 #include "package/EmbeddedRegion.h"
@@ -126,6 +129,34 @@ TEST(QtWindowTemplate, ChoosingAModelAndAFileBuildsAFlasherThatStartsInFlasherMo
     EXPECT_EQ(flasherRun.boxes.seen[0].icon, QMessageBox::Warning);
     EXPECT_NE(flasherRun.boxes.seen[0].text.find("NORDA CDW-4816 drive with firmware:A100-A1ZZ"),
               std::string::npos);
+}
+
+// The window adopts the user's locale. Under a Turkish one the C library's case mapping leaves
+// 'i' and 'I' apart; the database's keys, its section names and the file mask still match, as
+// ASCII. Run with LC_ALL=tr_TR.UTF-8 by its own CTest entry; skipped where the locale is not set.
+TEST(QtWindowTurkish, LowerCaseDatabaseAndFileNamesMatchUnderTheUsersLocale) {
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    volatile int upperI = std::toupper('i');
+    if (locale == nullptr || std::string(locale).rfind("tr_TR", 0) != 0 || upperI != 'i') {
+        GTEST_SKIP() << "not under a Turkish locale (run with LC_ALL=tr_TR.UTF-8 and LOCPATH)";
+    }
+    ScratchDirectory dir;
+    std::filesystem::copy_file(FWPAK_TEMPLATE_EXECUTABLE, dir / "Fwpak");
+    std::ofstream(dir / "Fwpak.INI")
+        << "[model00]\nmodel=CDW-4816\ninquiry=NORDA   CDW-4816\n"
+           "fw-range=A100-A199\nbinmask=A1*.BIN\nvendor=Nordic\nnote=\n";
+    std::ofstream(dir / "a1b3.bin") << std::string(package::kImageAreaSize, '\x5A');
+    QtWindowRun run;
+    run.platform.executablePath = dir / "Fwpak";
+    run.platform.currentDirectory = dir.Path();
+
+    run.Run(package::EmbeddedRegion(), [&](app::TFlashForm&) {
+        EXPECT_EQ(ComboEntries(run.Find<QComboBox>("ComboBox")),
+                  (std::vector<std::string>{"A100-A199 NORDA   CDW-4816"}));
+        EXPECT_EQ(ListEntries(run.Find<QListWidget>("FileListBox1")),
+                  (std::vector<std::string>{"a1b3.bin"}));
+    });
+    EXPECT_TRUE(run.boxes.seen.empty()) << run.boxes.seen[0].text;
 }
 
 TEST(QtWindowTemplate, MissingDatabaseIsAPlainMessageAndTheWindowNeverShows) {
