@@ -19,8 +19,11 @@ namespace fwpak::cli {
 
 namespace {
 
-// When the machine has devices and none of them opens: which, and why. Empty otherwise.
+// When the machine has devices and none of them opens: which, and why. Empty otherwise. ASPI's
+// scan gives the addresses to probe, not devices found (most of its 40 answer nothing): only a
+// pass-through transport's scan says that a device is there.
 std::string UnopenedDevices(drive::Transport& transport) {
+    if (!transport.PassThrough()) return {};
     const auto addresses = transport.Scan();
     if (addresses.empty()) return {};
     std::string reasons;

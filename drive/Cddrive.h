@@ -35,10 +35,13 @@ class CDDrive {
     // True when the last command reached the drive and the drive completed it. A command
     // whose transport failed leaves the sense triple at 0 0 0; only this tells it apart.
     bool Delivered() const { return TransportOk; }
-    // The protocol's success test: the command reached the drive, the drive answered GOOD and
-    // its sense triple is 0 0 0. A CHECK CONDITION (or any other status) with an empty sense
+    // The protocol's success test: the command reached the drive, its status says the drive
+    // completed it (GOOD; the transport knows how its status reads) and its sense triple is
+    // 0 0 0. A CHECK CONDITION (or any other status) with an empty sense
     // never counts: the drive said the command did not complete, whatever its sense reads.
-    bool Succeeded() const { return Delivered() && Status_ == kStatusGood && SenseIs(0, 0, 0); }
+    bool Succeeded() const {
+        return Delivered() && channel_.transport.CompletedStatus(Status_) && SenseIs(0, 0, 0);
+    }
     std::string SenseText() const;
     void SenseCode();
 

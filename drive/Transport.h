@@ -97,6 +97,10 @@ class Transport {
     // True for the simulated machine: stand-in profile code may be sent to it.
     virtual bool Simulated() const { return false; }
 
+    // True when a delivered command's status says the device completed it. The status is the
+    // SCSI status byte on most transports (GOOD); ASPI reports its request status instead.
+    virtual bool CompletedStatus(uint8_t status) const { return status == kStatusGood; }
+
     // True when this process may send commands that change a drive (WRITE BUFFER, vendor
     // commands). False where the system would refuse them for lack of rights.
     virtual bool MayWriteToDrives() const { return true; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "cli/MachineJson.h"
 
 namespace fwpak::cli {
@@ -116,9 +118,14 @@ TEST(MachineJson, RefusesMalformedDescriptionsNamingThePlaceAndReason) {
         {withFault(R"({"opcode": "3B", "occurrence": 5})"),
          "drives[0].faults[0]: needs exactly one of \"sense\", \"transport\", \"corrupt_offset\" "
          "and \"signal\""},
+        // A system without SIGHUP (Windows) names only the signals it has.
         {withFault(R"({"opcode": "3B", "signal": "SIGKILL"})"),
+#ifdef SIGHUP
          "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or "
          "\"SIGABRT\""},
+#else
+         "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\" or \"SIGABRT\""},
+#endif
         {withFault(R"({"opcode": "3B", "sense": "03 0C 00", "transport": "fail"})"),
          "drives[0].faults[0]: needs exactly one of"},
         {withFault(R"({"opcode": "3B", "sense": "03 0C"})"),
