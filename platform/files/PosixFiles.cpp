@@ -32,6 +32,22 @@ bool Retry(ssize_t result) {
     return result < 0 && errno == EINTR;
 }
 
+// Writes all of `bytes` at `offset`, or at the file's position when `offset` is negative,
+// through interruptions and short writes. False when the system refuses a part.
+bool WriteWhole(int fd, std::span<const uint8_t> bytes, int64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = offset < 0
+                                ? ::write(fd, bytes.data() + done, bytes.size() - done)
+                                : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (Retry(put)) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 }  // namespace
 
 struct InputFile::Native {
@@ -113,18 +129,8 @@ bool OutputFile::IsOpen() const {
 
 bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
     if (!native_ || failed_) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(native_->fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset + done));
-        if (Retry(put)) continue;
-        if (put <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    if (!WriteWhole(native_->fd, bytes, static_cast<int64_t>(offset))) failed_ = true;
+    return !failed_;
 }
 
 namespace {
@@ -266,17 +272,9 @@ bool LogFile::IsOpen() const {
 bool LogFile::AppendLine(const std::string& line) {
     if (!native_ || failed_) return false;
     const std::string whole = line + "\n";
-    std::size_t done = 0;
-    while (done < whole.size()) {
-        const ssize_t put = ::write(native_->fd, whole.data() + done, whole.size() - done);
-        if (Retry(put)) continue;
-        if (put <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    const auto* data = reinterpret_cast<const uint8_t*>(whole.data());
+    if (!WriteWhole(native_->fd, {data, whole.size()}, -1)) failed_ = true;
+    return !failed_;
 }
 
 bool LogFile::Close() {
