@@ -19,11 +19,9 @@
 #include "cli/Trace.h"
 #include "common/TextFormat.h"
 #include "drive/sim/SimMachine.h"
-#include "package/EditionTag.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
 #include "platform/files/Files.h"
-#include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
 
@@ -69,7 +67,7 @@ class FlashRun {
         return exitCode;
     }
     // The edition to follow: the flasher's own; --edition only confirms it. 0 on a refusal.
-    int ChooseEdition();
+    int ChooseEdition(const package::PackageFile& flasher);
     // Whether this process may flash the drive: rights to write, and the device opened for
     // this program alone. An exit code when not.
     std::optional<int> CheckRights(drive::Transport& transport);
@@ -81,11 +79,8 @@ class FlashRun {
     std::string packageVersion_;
 };
 
-int FlashRun::ChooseEdition() {
-    const auto whole =
-        platform::files::ReadWholeFile(options_.flasher, platform::files::kProgramLimit);
-    const std::optional<int> tagged =
-        whole.Ok() ? package::FindEditionTag(whole.bytes) : std::nullopt;
+int FlashRun::ChooseEdition(const package::PackageFile& flasher) {
+    const std::optional<int> tagged = app::flasherfile::ReadEditionTag(options_.flasher, flasher);
     if (tagged && options_.edition != 0 && options_.edition != *tagged) {
         Refuse(options_.flasher + ": a flasher of edition " + std::to_string(*tagged) +
                    "; --edition " + std::to_string(options_.edition) +
@@ -139,7 +134,7 @@ int FlashRun::Run() {
         return Refuse(refusal, kExitBadInput);
     }
     packageVersion_ = text::RightAligned(flasher.Package().Version(), 4);
-    const int edition = ChooseEdition();
+    const int edition = ChooseEdition(flasher);
     if (edition == 0) return kExitBadInput;
     report_.edition = edition;
 

@@ -13,10 +13,8 @@
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"
-#include "package/EditionTag.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
-#include "platform/files/WholeFile.h"
 
 namespace fwpak::cli {
 
@@ -83,9 +81,7 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
     facts["kind"] = package::FileKindName(packageFile.Kind());
     if (packageFile.Kind() != package::FileKind::Image) {
         // The edition whose rules the program (and a flasher written from it) follows.
-        const auto whole =
-            platform::files::ReadWholeFile(options.file, platform::files::kProgramLimit);
-        const auto edition = whole.Ok() ? package::FindEditionTag(whole.bytes) : std::nullopt;
+        const auto edition = app::flasherfile::ReadEditionTag(options.file, packageFile);
         facts["edition"] = edition ? Facts(*edition) : Facts(nullptr);
     }
     if (packageFile.Kind() == package::FileKind::Flasher) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "package/FileScan.h"
+
 // The tag's text before the digit; the one place it is spelt.
 #define FWPAK_EDITION_TAG_PREFIX "fwpak-edition="
 
@@ -17,5 +19,16 @@ namespace fwpak::package {
 // 1-9 and a NUL. Nothing when the file carries no such tag (a raw image, or a program built
 // without one).
 std::optional<int> FindEditionTag(std::span<const uint8_t> file);
+
+struct EditionScan {
+    std::optional<int> edition;
+    bool readFailed = false;
+};
+
+// The edition named by the first tag of a file read from its start through `window` (at
+// least 32 bytes), reading no further than that tag. A tag within [skipFrom, skipTo) is not
+// the program's: that is where its package region stands, whose image may hold any bytes.
+EditionScan ScanForEditionTag(const ReadAtOffset& read, std::span<uint8_t> window,
+                              uint64_t skipFrom, uint64_t skipTo);
 
 }  // namespace fwpak::package

@@ -36,31 +36,13 @@ std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
     return Find(bytes, keyWord);
 }
 
-KeyWordScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> keyWord,
-                           std::span<uint8_t> window) {
-    KeyWordScan scan;
-    if (keyWord.size() != kKeyWordSize || window.size() < 2 * kKeyWordSize) return scan;
-
-    // window[0, kept) holds the last bytes of the previous window: a key-word that begins
-    // there and ends in the next read is found whole.
-    uint64_t windowStart = 0;
-    std::size_t kept = 0;
-    for (;;) {
-        const auto got = read(windowStart + kept, window.subspan(kept));
-        if (!got) {
-            scan.readFailed = true;
-            return scan;
-        }
-        const std::size_t filled = kept + *got;
-        if (const auto found = Find(window.first(filled), keyWord)) {
-            scan.position = windowStart + *found;
-            return scan;
-        }
-        if (*got == 0 || filled < window.size()) return scan;  // the end of the file
-        kept = kKeyWordSize - 1;
-        std::memmove(window.data(), window.data() + filled - kept, kept);
-        windowStart += filled - kept;
-    }
+FileScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> keyWord,
+                        std::span<uint8_t> window) {
+    if (keyWord.size() != kKeyWordSize) return {};
+    return ScanFile(
+        read, kKeyWordSize,
+        [keyWord](std::span<const uint8_t> bytes, uint64_t) { return Find(bytes, keyWord); },
+        window);
 }
 
 }  // namespace fwpak::package

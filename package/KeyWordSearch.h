@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
+
+#include "package/FileScan.h"
 
 namespace fwpak::package {
 
@@ -15,19 +16,10 @@ namespace fwpak::package {
 std::optional<std::size_t> FindKeyWord(std::span<const uint8_t> bytes,
                                        std::span<const uint8_t> keyWord);
 
-// Reads a file's bytes at an offset: the count read, fewer than asked only at the end of the
-// file; nothing on a read error.
-using ReadAtOffset = std::function<std::optional<std::size_t>(uint64_t, std::span<uint8_t>)>;
-
-struct KeyWordScan {
-    std::optional<uint64_t> position;  // the first occurrence
-    bool readFailed = false;
-};
-
 // The first occurrence of the key-word in a file read from its start through `window` (at
 // least twice the key-word's length); reading stops where it is found. A key-word that spans
 // two windows is found.
-KeyWordScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> keyWord,
-                           std::span<uint8_t> window);
+FileScan ScanForKeyWord(const ReadAtOffset& read, std::span<const uint8_t> keyWord,
+                        std::span<uint8_t> window);
 
 }  // namespace fwpak::package

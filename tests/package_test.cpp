@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "package/EditionTag.h"
 #include "package/HeaderEncoder.h"
 #include "package/PackageView.h"
@@ -113,6 +118,53 @@ TEST(EditionTag, FoundOnlyAsPrefixDigitAndNul) {
     for (const auto& [text, edition] : cases) {
         EXPECT_EQ(FindEditionTag(bytes(text)), edition) << text;
     }
+}
+
+// A file read through a small window: the first tag outside the skipped package region,
+// wherever the window's edges fall, and nothing read beyond it.
+TEST(EditionTag, ScannedThroughAWindowOutsideThePackageRegion) {
+    using namespace std::string_literals;
+    const std::string tag1 = "fwpak-edition=1\0"s;
+    const std::string tag2 = "fwpak-edition=2\0"s;
+    struct Case {
+        const char* what;
+        std::string file;
+        uint64_t skipFrom, skipTo;
+        std::optional<int> edition;
+    };
+    const std::string pad(40, 'x');
+    const Case cases[] = {
+        {"a tag before the region", pad + tag2 + pad, 100, 200, 2},
+        {"a tag inside the region is the image's", pad + tag1 + pad + tag2 + pad, 30, 70, 2},
+        {"a tag overlapping the region's start", pad + tag1 + pad + tag2, 50, 60, 2},
+        {"only a tag inside the region", pad + tag1 + pad, 0, 1000, std::nullopt},
+        {"no tag", std::string(200, 'f'), 0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t windowSize : {32u, 33u, 47u, 4096u}) {
+            uint64_t readUpTo = 0;
+            const ReadAtOffset read = [&](uint64_t offset, std::span<uint8_t> into) {
+                const auto from = std::min<uint64_t>(offset, c.file.size());
+                const auto count = std::min<std::size_t>(into.size(), c.file.size() - from);
+                std::copy_n(c.file.begin() + static_cast<long>(from), count, into.begin());
+                readUpTo = std::max<uint64_t>(readUpTo, from + count);
+                return std::optional<std::size_t>(count);
+            };
+            std::vector<uint8_t> window(windowSize);
+            const EditionScan scan = ScanForEditionTag(read, window, c.skipFrom, c.skipTo);
+            EXPECT_FALSE(scan.readFailed);
+            EXPECT_EQ(scan.edition, c.edition) << c.what << ", window " << windowSize;
+            if (c.edition) {
+                const auto tagEnd = c.file.rfind(c.edition == 1 ? tag1 : tag2) + tag1.size();
+                EXPECT_LE(readUpTo, tagEnd + windowSize) << c.what << ", window " << windowSize;
+            }
+        }
+    }
+    const ReadAtOffset failing = [](uint64_t, std::span<uint8_t>) {
+        return std::optional<std::size_t>();
+    };
+    std::vector<uint8_t> window(64);
+    EXPECT_TRUE(ScanForEditionTag(failing, window, 0, 0).readFailed);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     StagedFile output(request.outputDirectory / outputName);
     if (!output.Create()) return Failed("Create " + outputName + " Fail", imageSize);
 
-    const package::KeyWordScan scan = FindKeyWordInFile(program, request.keyWord);
+    const package::FileScan scan = FindKeyWordInFile(program, request.keyWord);
     if (scan.readFailed) {
         return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "package/EditionTag.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "platform/files/WholeFile.h"
@@ -14,12 +15,28 @@ namespace fwpak::app::flasherfile {
 
 namespace files = platform::files;
 
-package::KeyWordScan FindKeyWordInFile(const files::InputFile& file,
-                                       std::span<const uint8_t> keyWord) {
+package::FileScan FindKeyWordInFile(const files::InputFile& file,
+                                    std::span<const uint8_t> keyWord) {
     const auto window = std::make_unique_for_overwrite<uint8_t[]>(kKeyWordWindow);
     return package::ScanForKeyWord(
         [&file](uint64_t offset, std::span<uint8_t> into) { return file.ReadAt(offset, into); },
         keyWord, std::span(window.get(), kKeyWordWindow));
+}
+
+std::optional<int> ReadEditionTag(const std::filesystem::path& path,
+                                  const package::PackageFile& file) {
+    files::InputFile program;
+    if (!program.Open(path, files::kProgramLimit).empty()) return std::nullopt;
+    const bool hasRegion = file.Kind() != package::FileKind::Image;
+    const uint64_t regionStart = hasRegion ? file.RegionOffset() : 0;
+    const uint64_t regionEnd = hasRegion ? regionStart + package::kRegionSize : 0;
+    const auto window = std::make_unique_for_overwrite<uint8_t[]>(kKeyWordWindow);
+    return package::ScanForEditionTag(
+               [&program](uint64_t offset, std::span<uint8_t> into) {
+                   return program.ReadAt(offset, into);
+               },
+               std::span(window.get(), kKeyWordWindow), regionStart, regionEnd)
+        .edition;
 }
 
 namespace {
@@ -48,7 +65,7 @@ ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<con
         read.error = path.string() + ": " + reason;
         return read;
     }
-    const package::KeyWordScan scan = FindKeyWordInFile(file, keyWord);
+    const package::FileScan scan = FindKeyWordInFile(file, keyWord);
     if (scan.readFailed) {
         read.error = ReadError(path);
         return read;

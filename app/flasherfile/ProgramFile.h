@@ -18,8 +18,8 @@ namespace fwpak::app::flasherfile {
 // The window through which a file is searched for its key-word.
 inline constexpr std::size_t kKeyWordWindow = 64 * 1024;
 
-package::KeyWordScan FindKeyWordInFile(const platform::files::InputFile& file,
-                                       std::span<const uint8_t> keyWord);
+package::FileScan FindKeyWordInFile(const platform::files::InputFile& file,
+                                    std::span<const uint8_t> keyWord);
 
 enum class RegionExtent {
     ImageArea,      // the header and the image area (what the flasher's start-up reads)
@@ -36,5 +36,11 @@ struct ProgramFileRead {
 // a file without a key-word is read whole (it is an image), else only measured.
 ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<const uint8_t> keyWord,
                                 RegionExtent extent, bool imageBytes);
+
+// The edition tag (package/EditionTag.h) of the program at `path`, read through a small window
+// up to the tag and never taken from `file`'s package region. Nothing when the file carries no
+// tag or can't be read.
+std::optional<int> ReadEditionTag(const std::filesystem::path& path,
+                                  const package::PackageFile& file);
 
 }  // namespace fwpak::app::flasherfile

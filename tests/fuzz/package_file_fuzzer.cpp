@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::copy_n(data + offset, count, into.begin());
             return count;
         };
-        const package::KeyWordScan scan = package::ScanForKeyWord(read, kKeyWord, window);
+        const package::FileScan scan = package::ScanForKeyWord(read, kKeyWord, window);
         Require(!scan.readFailed, "a scan without read errors");
         Require(
             scan.position.has_value() == found.has_value() && (!found || *scan.position == *found),

@@ -107,11 +107,17 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
         }
         return;
     }
-    const int percent = static_cast<int>(static_cast<long long>(position - min) * 100 / span);
-    const int filled = percent * kBarWidth / 100;
-    const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                            std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " +
-                            std::to_string(percent) + "%";
+    // The control keeps its position within its range; a bar never grows wider than its frame.
+    const int done = position < max ? position - min : span;
+    const int percent = static_cast<int>(static_cast<long long>(done) * 100 / span);
+    const auto filled = static_cast<std::size_t>(percent * kBarWidth / 100);
+    std::string bar(kBarWidth + 2, ' ');
+    bar.front() = '[';
+    bar.replace(1, filled, filled, '#');
+    bar.back() = ']';
+    bar += ' ';
+    bar += std::to_string(percent);
+    bar += '%';
     if (progressShown_) {
         OverwriteBar(bar);
     } else {
