@@ -179,8 +179,7 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
     const drive::sim::SimDrive& drive = machine.Drive(index);
     const auto& image = imageBytes.bytes;
-    const bool holdsImage = drive.FlashMemory().size() >= image.size() &&
-                            std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
+    const bool holdsImage = drive.FlashMemory().Holds(0, image);
     if (!holdsImage) {
         context.out << "Drive " << drive::sim::SimMachine::LetterOf(index)
                     << ": its flash memory does not hold " << kDemoImage << ".\n";

@@ -82,8 +82,7 @@ TEST(BufferCommands, WrittenBlockIsReadBackFromTheDownloadMemory) {
     auto& form = fixture.Form();
     const auto data = Pattern(16384, 9);
     ASSERT_TRUE(form.WriteBuffer(0x8000, data, 16384, 0x00));
-    EXPECT_TRUE(
-        std::equal(data.begin(), data.end(), fixture.Drive().DownloadMemory().begin() + 0x8000));
+    EXPECT_TRUE(fixture.Drive().DownloadMemory().Holds(0x8000, data));
 
     std::vector<uint8_t> back(16384);
     ASSERT_TRUE(form.ReadBuffer(0x8000, back, 16384));

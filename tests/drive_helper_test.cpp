@@ -106,9 +106,7 @@ TEST(DriveHelper, FlashesEachMethodThroughTheHelperWithExactlyTheCommandsOfADire
         EXPECT_EQ(test::SentTo(fixture.Drive()), test::CompleteRun(method, kFullImage))
             << NameOf(method);
         EXPECT_TRUE(fixture.Drive().Burned()) << NameOf(method);
-        EXPECT_TRUE(std::equal(fixture.Image().begin(), fixture.Image().end(),
-                               fixture.Drive().FlashMemory().begin()))
-            << NameOf(method);
+        EXPECT_TRUE(fixture.Drive().FlashMemory().Holds(0, fixture.Image())) << NameOf(method);
         EXPECT_EQ(fixture.Form().GroupBox2.Caption(), "Flash Completed.") << NameOf(method);
         EXPECT_EQ(fixture.Form().ComboBox.Items(),
                   std::vector<std::string>{"0-0-0 D: NORDA   DVD-ROM KRV-204 A130"});

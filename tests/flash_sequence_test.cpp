@@ -72,7 +72,7 @@ std::vector<ProgressState> ProgressFromRangeSet(const ui::HeadlessBackend& backe
 }
 
 bool FlashHolds(const drive::sim::SimDrive& drive, std::span<const uint8_t> image) {
-    return std::equal(image.begin(), image.end(), drive.FlashMemory().begin());
+    return drive.FlashMemory().Holds(0, image);
 }
 
 // Names the method in failure messages.
@@ -464,9 +464,7 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
                 // Nothing after the failing command; the burn only when it was the one.
                 EXPECT_EQ(sent, std::vector<Sent>(clean.begin(), clean.begin() + i + 1));
                 EXPECT_FALSE(fixture.Drive().Burned());
-                EXPECT_TRUE(std::all_of(fixture.Drive().FlashMemory().begin(),
-                                        fixture.Drive().FlashMemory().end(),
-                                        [](uint8_t byte) { return byte == 0xFF; }));
+                EXPECT_EQ(fixture.Drive().FlashMemory().PagesHeld(), 0u) << "still erased";
                 EXPECT_EQ(fixture.backend.shown.size(), 1 + expected.messages.size())
                     << "no restart offer after a failure";
             }

@@ -92,8 +92,7 @@ TEST_P(RoundTripTest, TheWrittenFlasherFlashesItsDriveToTheEnd) {
     const auto image = test::BuildWorkspace::SampleImage(trip.image);
     const auto& drive = run.machine.Drive(trip.simDrive);
     EXPECT_TRUE(drive.Burned());
-    ASSERT_GE(drive.FlashMemory().size(), image.size());
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), drive.FlashMemory().begin()));
+    EXPECT_TRUE(drive.FlashMemory().Holds(0, image));
     EXPECT_EQ(drive.LastBurnControl(), trip.model == 1 ? 0xA0 : 0x80);  // FLASH-ALL for model 1
     // The switch into the critical state: WRITE BUFFER, control code 7F, no data.
     const std::array<uint8_t, 12> entryCritical = {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0};

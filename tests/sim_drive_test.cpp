@@ -96,36 +96,54 @@ TEST(SimDrive, BurnsItsDownloadMemoryAndReportsTheNewRevision) {
         Of(Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80}, DataDirection::In, burnReply)),
         (Sense{0, 0, 0}));
     EXPECT_TRUE(drive.Burned());
-    EXPECT_TRUE(std::equal(block.begin(), block.end(), drive.FlashMemory().begin()));
+    EXPECT_TRUE(drive.FlashMemory().Holds(0, block));
     EXPECT_EQ(drive.CurrentRevision(), "A1B3");
 }
 
-// A machine of many drives costs no memory for them until they are written: the memories of a
-// drive read as erased (0xFF) from one shared block until its own first write.
-TEST(SimDrive, TakesMemoryOnlyWhenWritten) {
+// A machine of many drives costs no memory for them until they are written, and a drive
+// holds only the pages written: the rest reads as erased (0xFF).
+TEST(SimDrive, TakesMemoryOnlyWhereWritten) {
     SimDrive written(test::Drive("NORDA", "CDW-4816", "A150"));
     const SimDrive untouched(test::Drive("NORDA", "CDW-5224", "B510"));
-    EXPECT_EQ(written.DownloadMemory().data(), untouched.DownloadMemory().data());
-    EXPECT_EQ(written.FlashMemory().data(), untouched.FlashMemory().data());
+    EXPECT_EQ(untouched.DownloadMemory().PagesHeld() + untouched.FlashMemory().PagesHeld(), 0u);
 
     std::vector<uint8_t> block(16, 0x5A);
-    ASSERT_TRUE(Send(written, {0x3B, 0x05, 0x01, 0x00, 0x40, 0x00, 0, 0, 16, 0x00, 0, 0},
+    ASSERT_TRUE(Send(written, {0x3B, 0x05, 0x01, 0x00, 0x3F, 0xF8, 0, 0, 16, 0x00, 0, 0},
                      DataDirection::Out, block)
                     .delivered);
-    EXPECT_NE(written.DownloadMemory().data(), untouched.DownloadMemory().data());
-    EXPECT_EQ(written.DownloadMemory().size(), SimDrive::kDownloadMemorySize);
-    EXPECT_EQ(written.DownloadMemory()[0x4000], 0x5A);
-    EXPECT_EQ(written.DownloadMemory()[0x3FFF], 0xFF);
-    EXPECT_EQ(untouched.DownloadMemory()[0x4000], 0xFF);
+    EXPECT_EQ(written.DownloadMemory().PagesHeld(), 2u) << "the block spans two pages";
+    EXPECT_EQ(written.DownloadMemory().Size(), SimDrive::kDownloadMemorySize);
+    EXPECT_TRUE(written.DownloadMemory().Holds(0x3FF8, block));
+    EXPECT_EQ(untouched.DownloadMemory().Bytes(0x3FF8, 1)[0], 0xFF);
     // Read back, the written bytes and the erased ones around them.
     std::vector<uint8_t> back(32);
-    ASSERT_TRUE(Send(written, {0x3C, 0x01, 0x01, 0x00, 0x3F, 0xF8, 0, 0, 32, 0, 0, 0},
+    ASSERT_TRUE(Send(written, {0x3C, 0x01, 0x01, 0x00, 0x3F, 0xF0, 0, 0, 32, 0, 0, 0},
                      DataDirection::In, back)
                     .delivered);
     std::vector<uint8_t> expected(32, 0xFF);
     std::fill(expected.begin() + 8, expected.begin() + 24, 0x5A);
     EXPECT_EQ(back, expected);
     EXPECT_EQ(written.E2Byte(0x1234), 0);
+}
+
+// The burn copies the download memory to the chip sharing its pages; what is written to the
+// download memory afterwards never reaches the chip without another burn.
+TEST(SimDrive, WritesAfterABurnLeaveTheChipAsBurnt) {
+    SimDrive drive(test::Drive("NORDA", "CDW-4816", "A150"));
+    std::vector<uint8_t> block(16384, 0x11);
+    const std::array<uint8_t, 12> write = {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0x40, 0, 0x00, 0, 0};
+    ASSERT_TRUE(Send(drive, write, DataDirection::Out, block).delivered);
+    std::vector<uint8_t> burnReply(16);
+    ASSERT_TRUE(
+        Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80}, DataDirection::In, burnReply)
+            .delivered);
+    EXPECT_EQ(drive.FlashMemory().PagesHeld(), 4u);
+
+    std::vector<uint8_t> again(16384, 0x22);
+    ASSERT_TRUE(Send(drive, write, DataDirection::Out, again).delivered);
+    EXPECT_TRUE(drive.DownloadMemory().Holds(0, again));
+    EXPECT_TRUE(drive.FlashMemory().Holds(0, block));
+    EXPECT_EQ(drive.FlashMemory().Bytes(16384, 1)[0], 0xFF);
 }
 
 TEST(SimDrive, FaultsHitTheKthCommandOfTheirOpcode) {

@@ -54,42 +54,19 @@ CommandOutcome CheckCondition(uint8_t key, uint8_t asc, uint8_t ascq) {
     return outcome;
 }
 
-namespace {
-
-// What an erased memory reads as, shared by every drive that has not written its own.
-const std::vector<uint8_t>& ErasedDownloadMemory() {
-    static const std::vector<uint8_t> erased(SimDrive::kDownloadMemorySize, 0xFF);
-    return erased;
-}
-
-const std::vector<uint8_t>& ErasedFlashMemory() {
-    static const std::vector<uint8_t> erased(SimDrive::kFlashSize, 0xFF);
-    return erased;
-}
-
-}  // namespace
-
 SimDrive::SimDrive(SimDriveConfig config)
     : config_(std::move(config)), becomingReadyLeft_(config_.becomingReady) {}
 
-const std::vector<uint8_t>& SimDrive::DownloadMemory() const {
-    return download_.empty() ? ErasedDownloadMemory() : download_;
-}
-
-const std::vector<uint8_t>& SimDrive::FlashMemory() const {
-    return flash_.empty() ? ErasedFlashMemory() : flash_;
-}
-
-std::vector<uint8_t>& SimDrive::WrittenDownloadMemory() {
-    if (download_.empty()) download_.assign(kDownloadMemorySize, 0xFF);
-    return download_;
+uint8_t SimDrive::E2Byte(uint16_t address) const {
+    const auto written = e2_.find(address);
+    return written == e2_.end() ? 0 : written->second;
 }
 
 std::string SimDrive::CurrentRevision() const {
     if (!burned_) return config_.revision;
     if (!config_.revisionAfterBurn.empty()) return config_.revisionAfterBurn;
-    return std::string(reinterpret_cast<const char*>(FlashMemory().data()) + kImageRevisionOffset,
-                       4);
+    const std::vector<uint8_t> revision = flash_.Bytes(kImageRevisionOffset, 4);
+    return std::string(revision.begin(), revision.end());
 }
 
 void SimDrive::InjectFault(Fault fault) {
@@ -197,8 +174,7 @@ CommandOutcome SimDrive::WriteBuffer(const ScsiCommand& command) {
     if (control == 0x80 || control == 0xA0) {
         if (command.direction != DataDirection::In || command.data.size() != 16)
             return IllegalField();
-        const auto& download = DownloadMemory();
-        flash_.assign(download.begin(), download.begin() + kFlashSize);
+        flash_.CopyFrom(download_);
         std::fill(command.data.begin(), command.data.end(), 0);
         burned_ = true;
         lastBurnControl_ = control;
@@ -214,7 +190,7 @@ CommandOutcome SimDrive::WriteBuffer(const ScsiCommand& command) {
         offset > kDownloadMemorySize || length > kDownloadMemorySize - offset) {
         return IllegalField();
     }
-    std::copy(command.data.begin(), command.data.end(), WrittenDownloadMemory().begin() + offset);
+    download_.Write(offset, command.data);
     if (control == 0x7F) {
         profile_.assign(command.data.begin(), command.data.end());
         profileOffset_ = offset;
@@ -231,7 +207,7 @@ CommandOutcome SimDrive::ReadBuffer(const ScsiCommand& command) {
         offset > kDownloadMemorySize || length > kDownloadMemorySize - offset) {
         return IllegalField();
     }
-    std::copy_n(DownloadMemory().begin() + offset, length, command.data.begin());
+    download_.Read(offset, command.data);
     return Good();
 }
 
@@ -245,8 +221,7 @@ CommandOutcome SimDrive::Vendor(const ScsiCommand& command) {
         return Good();
     }
     if (cdb[1] == 0x0A) {  // write one E2 byte
-        if (e2_.empty()) e2_.assign(0x10000, 0);
-        e2_[(std::size_t{cdb[7]} << 8) | cdb[8]] = cdb[9];
+        e2_[static_cast<uint16_t>((cdb[7] << 8) | cdb[8])] = cdb[9];
         return Good();
     }
     return IllegalField();

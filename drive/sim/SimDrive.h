@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drive/Transport.h"
 #include "drive/sim/ImageRevision.h"
+#include "drive/sim/SimMemory.h"
 
 namespace fwpak::drive::sim {
 
@@ -66,9 +68,9 @@ class SimDrive {
     void ClearLog() { log_.clear(); }
     void AddFault(const Fault& fault) { config_.faults.push_back(fault); }
     // The memories as the drive holds them; erased (0xFF) until first written. A drive takes
-    // memory for them only when they are written.
-    const std::vector<uint8_t>& DownloadMemory() const;
-    const std::vector<uint8_t>& FlashMemory() const;
+    // memory for them only where they are written.
+    const SimMemory& DownloadMemory() const { return download_; }
+    const SimMemory& FlashMemory() const { return flash_; }
     bool Burned() const { return burned_; }
     uint8_t LastBurnControl() const { return lastBurnControl_; }
     bool Critical() const { return critical_; }
@@ -76,7 +78,7 @@ class SimDrive {
     // The profile block last written with control code 7F, and its offset.
     const std::vector<uint8_t>& Profile() const { return profile_; }
     uint32_t ProfileOffset() const { return profileOffset_; }
-    uint8_t E2Byte(uint16_t address) const { return e2_.empty() ? 0 : e2_[address]; }
+    uint8_t E2Byte(uint16_t address) const;
 
     // Adds a fault on the `fault.occurrence`-th command of its opcode, counted from now on.
     void InjectFault(Fault fault);
@@ -93,16 +95,15 @@ class SimDrive {
     drive::CommandOutcome StopPlayScan();
     drive::CommandOutcome ReadCd();
     const Fault* FaultFor(uint8_t opcode, unsigned occurrence) const;
-    std::vector<uint8_t>& WrittenDownloadMemory();
 
     SimDriveConfig config_;
     std::vector<LoggedCommand> log_;
     std::array<unsigned, 256> opcodeCounts_{};
-    std::vector<uint8_t> download_;
-    std::vector<uint8_t> flash_;
+    SimMemory download_{kDownloadMemorySize};
+    SimMemory flash_{kFlashSize};
     std::vector<uint8_t> profile_;
     uint32_t profileOffset_ = 0;
-    std::vector<uint8_t> e2_;  // 64 KB of zeros once the first byte is written
+    std::map<uint16_t, uint8_t> e2_;  // the bytes written; the others read 0
     unsigned becomingReadyLeft_ = 0;
     bool burned_ = false;
     bool critical_ = false;

@@ -95,10 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const package::PackageView package(region);
     const auto image = package.Image();
     if (drive.Burned()) {
-        const auto& memory = drive.DownloadMemory();
         Require(!image.empty() && image.size() <= package::kImageAreaSize,
                 "a burn only of an image that fits its area");
-        Require(std::equal(image.begin(), image.end(), memory.begin()),
+        Require(drive.DownloadMemory().Holds(0, image),
                 "a burn only when the download memory holds the image");
         Require(package.ImageSize() == image.size(), "a burn only of a whole image");
     }

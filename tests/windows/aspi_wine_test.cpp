@@ -132,8 +132,7 @@ TEST(AspiWineTest, AFlasherBuiltFromTheSampleDataFlashesTheDriveBehindTheLibrary
 
     ASSERT_FALSE(backend.statusCaptions.empty());
     EXPECT_EQ(backend.statusCaptions.back(), "Flash Completed.");
-    ASSERT_GE(drive.FlashMemory().size(), image.size());
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), drive.FlashMemory().begin()));
+    EXPECT_TRUE(drive.FlashMemory().Holds(0, image));
     EXPECT_EQ(control.drive(kOtherDeviceHa, kOtherDeviceTarget)->Burned(), false);
 
     // Every request carried exactly what the drive received.

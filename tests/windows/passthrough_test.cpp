@@ -202,7 +202,7 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     ASSERT_FALSE(backend.statusCaptions.empty());
     EXPECT_EQ(backend.statusCaptions.back(), "Flash Completed.");
     EXPECT_EQ(SentTo(drive), CompleteRun(method));
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), drive.FlashMemory().begin()));
+    EXPECT_TRUE(drive.FlashMemory().Holds(0, image));
 
     // One block per command, each carrying exactly what the drive received.
     ASSERT_EQ(m.system.blocks.size(), drive.Log().size());
