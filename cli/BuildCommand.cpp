@@ -41,7 +41,7 @@ std::string CheckFiles(const std::string& image, const fs::path& outDir) {
 std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
                           std::span<const uint8_t> keyWord) {
     const auto read = app::flasherfile::ReadProgramFile(
-        templatePath, keyWord, app::flasherfile::RegionExtent::ImageArea, false);
+        templatePath, keyWord, app::flasherfile::RegionExtent::Kind, false);
     if (!read.Ok()) {
         return read.error +
                (defaultTemplate ? " (the template program; name one with --template)" : "");

@@ -4,6 +4,7 @@
 #include "app/flasherfile/FlasherBuild.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -12,7 +13,6 @@
 #include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
-#include "platform/files/WholeFile.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -23,6 +23,9 @@ namespace files = platform::files;
 // With someone to tell, the template is copied in pieces of this size, the progress told after
 // each; without, in one piece.
 constexpr uint64_t kCopyPiece = 256 * 1024;
+// The image is read and written in pieces of this size through one buffer: a build holds no
+// more of it than one piece.
+constexpr std::size_t kImagePiece = 64 * 1024;
 
 FlasherBuildOutcome Failed(std::string message, std::optional<uint32_t> imageSize = {}) {
     FlasherBuildOutcome outcome;
@@ -56,6 +59,26 @@ class OutputWriter {
     bool Write(uint64_t at, std::span<const uint8_t> bytes) {
         if (!output_.WriteAt(at, bytes)) return false;
         Told(at + bytes.size());
+        return true;
+    }
+
+    // The first `size` bytes of `image` at `at`; the progress told once, when all are written.
+    // A file that ends before `size` bytes (it changed since it was measured) fails the build:
+    // the header already says `size`.
+    bool WriteImage(uint64_t at, const files::InputFile& image, std::size_t size,
+                    bool& readFailed) {
+        const auto piece = std::make_unique_for_overwrite<uint8_t[]>(kImagePiece);
+        for (std::size_t done = 0; done < size;) {
+            const std::span<uint8_t> buffer(piece.get(), std::min(kImagePiece, size - done));
+            const auto got = image.ReadAt(done, buffer);
+            if (!got || *got != buffer.size()) {
+                readFailed = true;
+                return false;
+            }
+            if (!output_.WriteAt(at + done, buffer)) return false;
+            done += buffer.size();
+        }
+        Told(at + size);
         return true;
     }
 
@@ -104,9 +127,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                       " bytes long, longer than the image area of " +
                       std::to_string(package::kImageAreaSize) + " bytes");
     }
-    ByteBuffer image;
-    if (!files::ReadAll(imageFile, image)) return Failed("Open " + imageName + " fail!");
-    const auto imageSize = static_cast<uint32_t>(image.size());
+    const auto imageSize = static_cast<uint32_t>(imageFile.Size());
 
     files::InputFile program;
     if (!program.Open(request.templatePath, files::kProgramLimit).empty()) {
@@ -128,7 +149,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const auto keyWordPosition = static_cast<std::size_t>(*scan.position);
     const std::size_t fieldsAt = keyWordPosition + package::kKeyWordSize;
     const std::size_t imageAt = keyWordPosition + package::kHeaderSize;
-    if (imageAt + image.size() > length) {
+    if (imageAt + imageSize > length) {
         return Failed("Building fail: some problem in " + programName, imageSize);
     }
 
@@ -138,10 +159,12 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     std::error_code error;
     const auto permissions = std::filesystem::status(request.templatePath, error).permissions() &
                              std::filesystem::perms::all;
-    OutputWriter writer(output, program, keyWordPosition, image.size(), progress);
+    OutputWriter writer(output, program, keyWordPosition, imageSize, progress);
+    bool imageReadFailed = false;
     const bool written = writer.CopyProgram(0, fieldsAt) && writer.Write(fieldsAt, fields) &&
-                         writer.Write(imageAt, image) &&
-                         writer.CopyProgram(imageAt + image.size(), length);
+                         writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
+                         writer.CopyProgram(imageAt + imageSize, length);
+    if (imageReadFailed) return Failed("Open " + imageName + " fail!");
     if (!written || !output.Commit(permissions)) {
         return Failed("Write " + outputName + " Fail", imageSize);
     }

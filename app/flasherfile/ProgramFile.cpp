@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "package/EditionTag.h"
+#include "package/Marker.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "platform/files/WholeFile.h"
@@ -86,9 +87,11 @@ ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<con
 
     const uint64_t offset = *scan.position;
     const uint64_t available = file.Size() - offset;
-    auto region =
-        ReadRange(file, offset,
-                  static_cast<std::size_t>(std::min<uint64_t>(available, package::kRegionSize)));
+    const std::size_t regionPart = extent == RegionExtent::Kind
+                                       ? package::kHeaderSize + package::TemplateMarker().size()
+                                       : package::kRegionSize;
+    auto region = ReadRange(file, offset,
+                            static_cast<std::size_t>(std::min<uint64_t>(available, regionPart)));
     if (!region) {
         read.error = ReadError(path);
         return read;

@@ -22,6 +22,8 @@ package::FileScan FindKeyWordInFile(const platform::files::InputFile& file,
                                     std::span<const uint8_t> keyWord);
 
 enum class RegionExtent {
+    Kind,           // the header and the image area's first bytes: enough to tell a template
+                    // from a flasher
     ImageArea,      // the header and the image area (what the flasher's start-up reads)
     PackagedImage,  // the header and the image as long as the header says, when longer
 };
