@@ -150,6 +150,6 @@ BENCHMARK(InProcessCopy)->Arg(1)->Arg(9)->Arg(64)->Unit(benchmark::kMillisecond)
 BENCHMARK(KeyWordSearch)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlashSequence)->Unit(benchmark::kMillisecond);
-BENCHMARK(Classifier)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Classifier)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

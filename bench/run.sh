@@ -166,7 +166,7 @@ for mb in 1 8 64; do
   row "key-word search, ${mb} MB (in process)" "$(fmt "$a") ms" "reading the file $(fmt "$b") ms" "$(ratio "$a" "$b")" ""
 done
 row "one flash sequence, simulated machine (in process)" "$(fmt "$(bench_ms FlashSequence)") ms" "" "" ""
-row "image classifier, 512 KB image" "$(awk -v t="$(bench_ms Classifier)" 'BEGIN { printf "%.1f", t * 1000 }') µs" "" "" ""
+row "image classifier, 512 KB image" "$(awk -v t="$(bench_ms Classifier)" 'BEGIN { printf "%.0f", t * 1000000 }') ns" "" "" ""
 
 # --- The Build click in the window (Qt, offscreen) ----------------------------------------------
 # Lines "1M RUNS CORE_MS CLICK_MS RATIO PAINTS_PER_CLICK", the click and the core measured in turn.
