@@ -4,7 +4,8 @@
 #
 #   bash bench/run.sh            Release build ("bench" preset, build/bench), enough runs for a
 #                                stable table
-#   bash bench/run.sh --quick    reuses build/default, a few runs: checks that it all still works
+#   bash bench/run.sh --quick    the same build, a few runs: checks that it all still works (the
+#                                optimised build included, whose compiler warns of other things)
 #
 # Whole processes are timed with hyperfine (paired, no shell in between), peak memory with
 # /usr/bin/time, the in-process parts with Google Benchmark (bench/fwpak_bench.cpp), the Build
@@ -26,12 +27,11 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+BUILD=${BUILD:-build/bench}
 if [ "$QUICK" = 1 ]; then
-  BUILD=${BUILD:-build/default}
   RUNS=(--warmup 1 --runs 3)
   MIN_TIME=0.01
 else
-  BUILD=${BUILD:-build/bench}
   RUNS=(--warmup 5 --min-runs 30)
   MIN_TIME=0.5
   CLICKS=15
