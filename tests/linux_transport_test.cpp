@@ -357,6 +357,52 @@ TEST_F(FakeSysfs, SgIoOnSomethingElseIsATransportFailure) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A shared open by a process with CAP_SYS_RAWIO takes the drive's SCSI generic device when it
+// opens, and the block device when there is none or it does not open. Without the capability
+// (the generic device would let through commands the block device refuses), and for an
+// exclusive open, always the block device.
+TEST_F(FakeSysfs, SharedOpensWithRawIoPreferTheGenericDevice) {
+    struct Case {
+        const char* name;
+        bool rawIo;         // CAP_SYS_RAWIO in the effective set
+        bool genericNamed;  // sysfs names sg3 for sr0
+        bool genericThere;  // dev/sg3 exists
+        bool blockThere;    // dev/sr0 exists
+        bool sharedOpens;
+        bool exclusiveOpens;
+    };
+    const Case cases[] = {
+        {"generic device only", true, true, true, false, true, false},
+        {"generic device only, no CAP_SYS_RAWIO", false, true, true, false, false, false},
+        {"generic device named but missing", true, true, false, true, true, true},
+        {"neither device", true, true, false, false, false, false},
+        {"no generic device named", true, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "dev");
+        AddBlockDevice("sr0", "5\n");
+        if (c.genericNamed) {
+            fs::create_directories(root_ / "class" / "block" / "sr0" / "device" / "scsi_generic" /
+                                   "sg3");
+        }
+        if (c.genericThere) std::ofstream(root_ / "dev" / "sg3") << "generic";
+        if (c.blockThere) std::ofstream(root_ / "dev" / "sr0") << "block";
+        std::ofstream(root_ / "status")
+            << "CapEff:\t" << (c.rawIo ? "0000000000020000" : "0000000000000000") << "\n";
+        LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+
+        const OpenOutcome shared = transport.Open({'0', 0, 0, 0}, OpenMode::Shared);
+        EXPECT_EQ(shared.handle != nullptr, c.sharedOpens);
+        // A failure is the block device's: the path the messages name.
+        EXPECT_EQ(shared.errorCode, c.sharedOpens ? 0u : static_cast<uint32_t>(ENOENT));
+        const OpenOutcome exclusive = transport.Open({'0', 0, 0, 0}, OpenMode::Exclusive);
+        EXPECT_EQ(exclusive.handle != nullptr, c.exclusiveOpens);
+    }
+    EXPECT_EQ(GenericDeviceName(root_ / "missing", 0), std::nullopt);
+}
+
 TEST_F(FakeSysfs, RightsToWriteComeFromTheEffectiveCapabilities) {
     LinuxTransport transport(root_, root_ / "dev", root_ / "status");
     EXPECT_FALSE(transport.MayWriteToDrives());  // no status file: no proof of the right

@@ -29,7 +29,7 @@ static_assert(sizeof(sg_io_hdr_t) == 88);
 
 namespace {
 
-// An open /dev/srN; closed on destruction.
+// An open /dev/srN or /dev/sgN; closed on destruction.
 class SgDeviceHandle : public DeviceHandle {
   public:
     explicit SgDeviceHandle(int fd) : fd_(fd) {}
@@ -81,8 +81,25 @@ std::string LinuxTransport::DevicePath(const DeviceAddress& address) const {
 }
 
 OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
+    const auto index = DriveForLetter(address.letter);
+    if (!index) return {nullptr, static_cast<uint32_t>(ENODEV)};
+    // Opening the block device makes the kernel check for a medium change first, and on a
+    // drive without a disc that check fails: tens of milliseconds of error handling at the
+    // open and again at the close. The drive's SCSI generic device carries the same commands
+    // without that check. Opened for reading only, it lets through what the block device lets
+    // through to a process with CAP_SYS_RAWIO (every command), and to one without, no more
+    // than the block device does (no WRITE BUFFER or vendor command; fewer writing commands).
+    // So it serves a process that holds the capability, even if it drops it later; any other
+    // process, or a drive without a generic device that opens, gets the block device (and its
+    // error).
+    if (mode == OpenMode::Shared && MayWriteToDrives()) {
+        if (const auto generic = GenericDeviceName(sysfsRoot_, *index)) {
+            const std::string genericPath = (deviceDirectory_ / *generic).string();
+            const int fd = ::open(genericPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) return {std::make_unique<SgDeviceHandle>(fd), 0};
+        }
+    }
     const std::string path = DevicePath(address);
-    if (path.empty()) return {nullptr, static_cast<uint32_t>(ENODEV)};
     const int exclusive = mode == OpenMode::Exclusive ? O_EXCL : 0;
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | exclusive);
     if (fd < 0) return {nullptr, static_cast<uint32_t>(errno)};

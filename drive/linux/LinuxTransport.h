@@ -1,5 +1,5 @@
-// Real drives on Linux: CD/DVD drives found in sysfs, opened as /dev/srN, each command sent
-// with the SG_IO ioctl.
+// Real drives on Linux: CD/DVD drives found in sysfs, named /dev/srN, each command sent with
+// the SG_IO ioctl.
 #pragma once
 
 #include <filesystem>
@@ -27,9 +27,12 @@ class LinuxTransport : public Transport {
     std::string DevicePath(const DeviceAddress& address) const override;
 
     // Read/write (the kernel checks write access for some commands), non-blocking (so the open
-    // neither waits for a disc nor checks one) and close-on-exec. The error code is errno.
-    // Exclusive: O_EXCL as well, which the kernel refuses (EBUSY) while the drive is mounted or
-    // another program holds it exclusively.
+    // does not wait for a disc) and close-on-exec. The error code is errno.
+    // Shared: for a process that may write to drives (below), the drive's SCSI generic device
+    // (/dev/sgM, named in sysfs, read-only) when it opens, which spares the block device's
+    // check for a medium change; otherwise /dev/srN.
+    // Exclusive: /dev/srN with O_EXCL as well, which the kernel refuses (EBUSY) while the drive
+    // is mounted or another program holds it exclusively.
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "drive/linux/DriveNames.h"
+
 namespace fwpak::drive::linuxos {
 
 namespace {
@@ -49,6 +51,15 @@ std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot) 
     }
     std::sort(drives.begin(), drives.end());
     return drives;
+}
+
+std::optional<std::string> GenericDeviceName(const std::filesystem::path& sysfsRoot,
+                                             unsigned drive) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        sysfsRoot / "class" / "block" / KernelName(drive) / "device" / "scsi_generic", error);
+    if (error || entries == std::filesystem::directory_iterator()) return std::nullopt;
+    return entries->path().filename().string();
 }
 
 }  // namespace fwpak::drive::linuxos

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace fwpak::drive::linuxos {
@@ -12,5 +14,10 @@ inline constexpr int kScsiTypeCdDvd = 5;
 
 // The N of every /dev/srN that is a CD/DVD device, ascending. Unreadable entries are skipped.
 std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot);
+
+// The name of the SCSI generic device ("sg1") that the sg driver gives /dev/srN's drive;
+// nullopt when it gives none (the driver is not loaded, or sysfs is not there).
+std::optional<std::string> GenericDeviceName(const std::filesystem::path& sysfsRoot,
+                                             unsigned drive);
 
 }  // namespace fwpak::drive::linuxos
