@@ -138,6 +138,32 @@ QFont FittingFont(QWidget& control, const QStringList& texts) {
 
 namespace {
 
+// The part of the bar's width that its value fills, in pixels.
+int FilledPixels(const QProgressBar& bar) {
+    const qint64 span = qint64(bar.maximum()) - bar.minimum();
+    const qint64 done = qint64(bar.value()) - bar.minimum();
+    return span > 0 ? static_cast<int>(done * bar.width() / span) : 0;
+}
+
+// The window's progress bar. Qt's bar paints some changes of its value at once by itself (those
+// that reach either end); it remembers what it painted last, so that the window does not paint
+// the same again.
+class FormProgressBar : public QProgressBar {
+  public:
+    using QProgressBar::QProgressBar;
+    // The pixels filled when it was last painted; -1 before its first paint.
+    int PaintedFill() const { return paintedFill_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        paintedFill_ = FilledPixels(*this);
+        QProgressBar::paintEvent(event);
+    }
+
+  private:
+    int paintedFill_ = -1;
+};
+
 QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
     switch (kind) {
         case ControlKind::Form:
@@ -165,7 +191,7 @@ QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
         case ControlKind::GroupBox:
             return new QGroupBox(parent);
         case ControlKind::ProgressBar: {
-            auto* bar = new QProgressBar(parent);
+            auto* bar = new FormProgressBar(parent);
             bar->setTextVisible(false);
             // An empty bar is a groove in the face colour, not a white field to type into.
             QPalette palette = bar->palette();
@@ -347,24 +373,36 @@ void QtFormWindow::Mirror(const Control& control) {
     }
 }
 
-// The bar is painted at once whenever what it shows changes. A build steps it once per KB of the
-// program file, thousands of times, while it moves only a few hundred pixels: the steps that
-// change no pixel are not painted.
+// The bar is painted at once whenever what it shows changes: the pixels its value fills (a new
+// range that fills as many shows nothing new). A build steps it once per KB of the program file,
+// thousands of times, while it moves only a few hundred pixels: the steps that change no pixel
+// are not painted, and what Qt's bar painted by itself is not painted again.
 void QtFormWindow::ShowProgress(QWidget& widget) {
-    auto& bar = static_cast<QProgressBar&>(widget);
-    const qint64 span = qint64(bar.maximum()) - bar.minimum();
-    const qint64 done = qint64(bar.value()) - bar.minimum();
-    const BarLook look{bar.minimum(), bar.maximum(),
-                       span > 0 ? static_cast<int>(done * bar.width() / span) : 0};
-    if (look == shownBar_ || !bar.isVisible()) return;
-    shownBar_ = look;
-    bar.repaint();
+    auto* bar = dynamic_cast<FormProgressBar*>(&widget);
+    if (bar == nullptr) return;
+    const int filled = FilledPixels(*bar);
+    if (filled == shownFill_ || !bar->isVisible()) return;
+    shownFill_ = filled;
+    if (bar->PaintedFill() != filled) bar->repaint();
     KeepAnswering();
 }
 
+// Fitting measures every text in each size it tries. The texts of a control come back (a status
+// caption is set, then painted; each build shows the same two), and the controls keep their size:
+// the font found for a control's texts at its size is kept.
 void QtFormWindow::FitText(QWidget& widget, const QStringList& texts) {
-    const QFont font = FittingFont(widget, texts);
-    if (widget.font() != font) widget.setFont(font);
+    FittedFonts& fitted = fittedFonts_[&widget];
+    if (fitted.size != widget.size()) {
+        fitted.fonts.clear();
+        fitted.size = widget.size();
+    }
+    const QString key = texts.join(QChar(u'\n'));
+    auto found = fitted.fonts.find(key);
+    if (found == fitted.fonts.end()) {
+        if (fitted.fonts.size() >= kFittedFontsKept) fitted.fonts.clear();
+        found = fitted.fonts.emplace(key, FittingFont(widget, texts)).first;
+    }
+    if (widget.font() != found->second) widget.setFont(found->second);
 }
 
 void QtFormWindow::PaintNow(const Control& control) {

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -94,14 +95,16 @@ class QtFormWindow {
     void ShowProgress(QWidget& bar);
     void FitText(QWidget& widget, const QStringList& texts);
 
-    // What the progress bar last put on screen: its range and how many pixels were filled.
-    struct BarLook {
-        int min = 0;
-        int max = 0;
-        int filled = -1;
-        bool operator==(const BarLook&) const = default;
+    // How many pixels of the progress bar were filled when it was last shown.
+    int shownFill_ = -1;
+
+    // The fonts fitted to each control's texts, while the control keeps its size.
+    struct FittedFonts {
+        QSize size;
+        std::map<QString, QFont> fonts;
     };
-    BarLook shownBar_;
+    static constexpr std::size_t kFittedFontsKept = 32;
+    std::map<const QWidget*, FittedFonts> fittedFonts_;
 
     std::unique_ptr<QWidget> window_;
     std::map<std::string, QWidget*> widgets_;
