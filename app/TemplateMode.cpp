@@ -95,9 +95,10 @@ bool TFlashForm::NewBuildFlashProgram() {
         Ui().ShowMessage(outcome.message);
         return false;
     }
+    // The result is shown with the bar back at its start: one paint of the status box shows both.
     GroupBox2.SetCaption("Build " + flasherfile::FlasherOutputName(BinFileName) + " complete!");
-    GroupBox2.Repaint();
     ProgressBar.SetPosition(0);
+    GroupBox2.Repaint();
     return true;
 }
 

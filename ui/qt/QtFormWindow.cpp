@@ -7,8 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
@@ -17,6 +19,7 @@
 #include <QStyleOptionGroupBox>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ui/BusyGuard.h"
@@ -164,6 +167,33 @@ class FormProgressBar : public QProgressBar {
     int paintedFill_ = -1;
 };
 
+// The window's status box. It remembers the caption, font and state it last painted whole, so
+// that a repaint asked for after something else painted it (a paint paints all that changed in
+// the window) does not paint it again.
+class FormGroupBox : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+    // Whether what it shows now was painted since it last changed.
+    bool Shown() const { return painted_ && *painted_ == Current(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QGroupBox::paintEvent(event);
+        if ((QRegion(rect()) - event->region()).isEmpty()) painted_ = Current();
+    }
+
+  private:
+    struct Look {
+        QString title;
+        QFont font;
+        bool enabled = true;
+        bool operator==(const Look&) const = default;
+    };
+    Look Current() const { return {title(), font(), isEnabled()}; }
+
+    std::optional<Look> painted_;
+};
+
 QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
     switch (kind) {
         case ControlKind::Form:
@@ -189,7 +219,7 @@ QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
             return list;
         }
         case ControlKind::GroupBox:
-            return new QGroupBox(parent);
+            return new FormGroupBox(parent);
         case ControlKind::ProgressBar: {
             auto* bar = new FormProgressBar(parent);
             bar->setTextVisible(false);
@@ -412,6 +442,11 @@ void QtFormWindow::PaintNow(const Control& control) {
     // The bar was painted by Mirror when what it shows changed, and shows it still: painting it
     // again would paint the form, the panel and the group box behind it once more for nothing.
     if (qobject_cast<QProgressBar*>(widget) != nullptr) return;
+    // A status box the bar's paint painted with it (set, then the bar moved) shows it already.
+    if (auto* box = dynamic_cast<FormGroupBox*>(widget); box != nullptr && box->Shown()) {
+        KeepAnswering();
+        return;
+    }
     widget->repaint();
     KeepAnswering();
 }
