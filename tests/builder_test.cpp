@@ -367,7 +367,11 @@ TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
     const auto output = test::ReadBytes(dir / "B5A2.EXE");
     ExpectOnlyThePackageChanged(output, BuildWorkspace::TemplateBytes(),
                                 BuildWorkspace::TemplateKeyWordPosition(), 524288);
-    EXPECT_EQ(RegionAt(output, BuildWorkspace::TemplateKeyWordPosition()).Note(), "FLASH-ALL");
+    const auto package = RegionAt(output, BuildWorkspace::TemplateKeyWordPosition());
+    EXPECT_EQ(package.Note(), "FLASH-ALL");
+    // Told nobody, the builder writes the header and the image over a whole copy: the same bytes.
+    EXPECT_TRUE(std::ranges::equal(package.Image(), BuildWorkspace::SampleImage("B5A2.BIN")));
+    EXPECT_FALSE(package.IsTemplate());
 }
 
 }  // namespace

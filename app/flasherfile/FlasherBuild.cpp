@@ -161,9 +161,16 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                              std::filesystem::perms::all;
     OutputWriter writer(output, program, keyWordPosition, imageSize, progress);
     bool imageReadFailed = false;
-    const bool written = writer.CopyProgram(0, fieldsAt) && writer.Write(fieldsAt, fields) &&
-                         writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
-                         writer.CopyProgram(imageAt + imageSize, length);
+    // Telling someone, the output is written front to back, so the progress moves forward with
+    // it. Telling nobody, the template is copied whole first, as a copy of the file is (one copy
+    // from the file's start is the system's fastest; two around the region cost a tenth more),
+    // and the header and the image are written over it: the same bytes in the end.
+    const bool written =
+        progress ? writer.CopyProgram(0, fieldsAt) && writer.Write(fieldsAt, fields) &&
+                       writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
+                       writer.CopyProgram(imageAt + imageSize, length)
+                 : writer.CopyProgram(0, length) && writer.Write(fieldsAt, fields) &&
+                       writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed);
     if (imageReadFailed) return Failed("Open " + imageName + " fail!");
     if (!written || !output.Commit(permissions)) {
         return Failed("Write " + outputName + " Fail", imageSize);
