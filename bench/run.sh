@@ -104,13 +104,23 @@ minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
 ROWS=()
 row() { ROWS+=("| $1 | $2 | $3 | $4 | $5 |"); }
 
+# Each writes a new file, as a user building a flasher does: the last output and the last copy
+# are removed before every run (not timed).
 for mb in 1 9 64; do
-  pair "build$mb" \
+  pair "build$mb" --prepare "rm -f $WORK/out/A1B3.EXE $WORK/copy/A1B3.EXE" \
     "$CLI build --db $WORK/Fwpak.INI --model 0 --image $WORK/A1B3.BIN --template $WORK/template-${mb}M --out-dir $WORK/out" \
     "cp $WORK/template-${mb}M $WORK/copy/A1B3.EXE"
   row "\`build\`, ${mb} MB template (wall, median)" "$(fmt "$(median "build$mb" 0)") ms" \
     "\`cp\` $(fmt "$(median "build$mb" 1)") ms" "$(ratio "$(median "build$mb" 0)" "$(median "build$mb" 1)")" "<= 1.2x"
 done
+# Over the last output: the builder puts the new file in place of the old one by renaming it,
+# which makes the file system write the new file out first (so that no crash leaves it empty);
+# cp overwrites the old file's bytes in place.
+pair replace9 \
+  "$CLI build --db $WORK/Fwpak.INI --model 0 --image $WORK/A1B3.BIN --template $WORK/template-9M --out-dir $WORK/out" \
+  "cp $WORK/template-9M $WORK/copy/A1B3.EXE"
+row "\`build\` over its last output, 9 MB (wall, median)" "$(fmt "$(median replace9 0)") ms" \
+  "\`cp\` over its last copy $(fmt "$(median replace9 1)") ms" "$(ratio "$(median replace9 0)" "$(median replace9 1)")" ""
 
 pair flash "$CLI flash $WORK/A1B3.EXE --sim $WORK/machine.json --yes" "$CLI --help"
 row "\`flash --sim\` (wall, median)" "$(fmt "$(median flash 0)") ms" "\`--help\` $(fmt "$(median flash 1)") ms" \
