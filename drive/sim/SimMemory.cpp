@@ -18,31 +18,48 @@ SimMemory::Page& SimMemory::WritablePage(std::size_t index, bool wholePageWritte
     return *page;
 }
 
-void SimMemory::Write(std::size_t offset, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const std::size_t index = offset / kPageSize;
-        const std::size_t within = offset % kPageSize;
-        const std::size_t count = std::min(bytes.size(), kPageSize - within);
-        Page& page = WritablePage(index, count == kPageSize);
-        std::copy_n(bytes.begin(), count, page.begin() + static_cast<std::ptrdiff_t>(within));
-        bytes = bytes.subspan(count);
-        offset += count;
+namespace {
+
+// Calls visit(pageIndex, offsetInPage, count, done) for each page part of [offset, offset +
+// length), front to back; `done` counts the bytes of the range before the part. Stops when
+// visit returns false.
+template <typename Visit>
+bool ForEachPagePart(std::size_t offset, std::size_t length, Visit visit) {
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t within = (offset + done) % SimMemory::kPageSize;
+        const std::size_t count = std::min(length - done, SimMemory::kPageSize - within);
+        if (!visit((offset + done) / SimMemory::kPageSize, within, count, done)) return false;
+        done += count;
     }
+    return true;
+}
+
+}  // namespace
+
+void SimMemory::Write(std::size_t offset, std::span<const uint8_t> bytes) {
+    ForEachPagePart(
+        offset, bytes.size(),
+        [&](std::size_t index, std::size_t within, std::size_t count, std::size_t done) {
+            Page& page = WritablePage(index, count == kPageSize);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), count,
+                        page.begin() + static_cast<std::ptrdiff_t>(within));
+            return true;
+        });
 }
 
 void SimMemory::Read(std::size_t offset, std::span<uint8_t> into) const {
-    while (!into.empty()) {
-        const std::size_t index = offset / kPageSize;
-        const std::size_t within = offset % kPageSize;
-        const std::size_t count = std::min(into.size(), kPageSize - within);
-        if (const auto& page = pages_[index]) {
-            std::copy_n(page->begin() + static_cast<std::ptrdiff_t>(within), count, into.begin());
-        } else {
-            std::fill_n(into.begin(), count, kErased);
-        }
-        into = into.subspan(count);
-        offset += count;
-    }
+    ForEachPagePart(
+        offset, into.size(),
+        [&](std::size_t index, std::size_t within, std::size_t count, std::size_t done) {
+            const auto part = into.subspan(done, count);
+            if (const auto& page = pages_[index]) {
+                std::copy_n(page->begin() + static_cast<std::ptrdiff_t>(within), count,
+                            part.begin());
+            } else {
+                std::fill(part.begin(), part.end(), kErased);
+            }
+            return true;
+        });
 }
 
 std::vector<uint8_t> SimMemory::Bytes(std::size_t offset, std::size_t length) const {
@@ -53,24 +70,17 @@ std::vector<uint8_t> SimMemory::Bytes(std::size_t offset, std::size_t length) co
 
 bool SimMemory::Holds(std::size_t offset, std::span<const uint8_t> bytes) const {
     if (offset > Size() || bytes.size() > Size() - offset) return false;
-    while (!bytes.empty()) {
-        const std::size_t index = offset / kPageSize;
-        const std::size_t within = offset % kPageSize;
-        const std::size_t count = std::min(bytes.size(), kPageSize - within);
-        const auto part = bytes.first(count);
-        if (const auto& page = pages_[index]) {
-            if (!std::equal(part.begin(), part.end(),
-                            page->begin() + static_cast<std::ptrdiff_t>(within))) {
-                return false;
+    return ForEachPagePart(
+        offset, bytes.size(),
+        [&](std::size_t index, std::size_t within, std::size_t count, std::size_t done) {
+            const auto part = bytes.subspan(done, count);
+            if (const auto& page = pages_[index]) {
+                return std::equal(part.begin(), part.end(),
+                                  page->begin() + static_cast<std::ptrdiff_t>(within));
             }
-        } else if (!std::all_of(part.begin(), part.end(),
-                                [](uint8_t byte) { return byte == kErased; })) {
-            return false;
-        }
-        bytes = bytes.subspan(count);
-        offset += count;
-    }
-    return true;
+            return std::all_of(part.begin(), part.end(),
+                               [](uint8_t byte) { return byte == kErased; });
+        });
 }
 
 void SimMemory::CopyFrom(const SimMemory& source) {
