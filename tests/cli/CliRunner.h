@@ -7,6 +7,20 @@
 
 namespace fwpak::test {
 
+// fwpak-cli's exit codes as scripts read them: spelt as numbers here, so that a test fails when
+// the program's table changes.
+inline constexpr int kDone = 0;
+inline constexpr int kFailed = 1;
+inline constexpr int kBadInput = 2;
+inline constexpr int kNothingDone = 3;
+inline constexpr int kNotAllowed = 4;
+inline constexpr int kBurnFailed = 5;
+inline constexpr int kInterruptedBeforeBurn = 6;
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 struct CliRun {
     int exitCode = -1;
     std::string out;

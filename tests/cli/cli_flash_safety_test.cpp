@@ -18,14 +18,6 @@
 namespace fwpak::test {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kBadInput = 2;
-constexpr int kNothingDone = 3;
-constexpr int kNotAllowed = 4;
-constexpr int kBurnFailed = 5;
-constexpr int kInterruptedBeforeBurn = 6;
-
 const char* const kInterrupted =
     "Interrupted: the drive's firmware was not changed; its memory holds a partial download, "
     "power-cycle or flash again.";
@@ -35,10 +27,6 @@ const char* const kHeldDuringBurn =
 // The burn of the first sample model's flasher (control 80), and the INQUIRY that follows it.
 const char* const kBurnLine = "3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | ok";
 const char* const kInquiryLine = "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok";
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The drive the first sample model takes (critical method: profile write, 32 image blocks,
 // entry critical, 32 read-backs, the burn as the 35th WRITE BUFFER), with these extra keys.

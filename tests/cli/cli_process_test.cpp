@@ -9,19 +9,9 @@
 namespace fwpak::test {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kBadInput = 2;
-constexpr int kNothingDone = 3;
-constexpr int kBurnFailed = 5;
-
 const char* const kTwoDrives = R"({"drives": [
     {"vendor": "NORDA", "product": "CDW-4816", "revision": "A150", "flash_id": "37 8C 00 01"},
     {"vendor": "OTHERCO", "product": "DVD-RW 9000", "revision": "1.00"}]})";
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 class CliProcess : public ::testing::Test {
   protected:
