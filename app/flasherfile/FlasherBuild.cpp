@@ -165,12 +165,11 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     // it. Telling nobody, the template is copied whole first, as a copy of the file is (one copy
     // from the file's start is the system's fastest; two around the region cost a tenth more),
     // and the header and the image are written over it: the same bytes in the end.
-    const bool written =
-        progress ? writer.CopyProgram(0, fieldsAt) && writer.Write(fieldsAt, fields) &&
-                       writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
-                       writer.CopyProgram(imageAt + imageSize, length)
-                 : writer.CopyProgram(0, length) && writer.Write(fieldsAt, fields) &&
-                       writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed);
+    const bool inOrder = progress != nullptr;
+    const bool written = writer.CopyProgram(0, inOrder ? fieldsAt : length) &&
+                         writer.Write(fieldsAt, fields) &&
+                         writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
+                         (!inOrder || writer.CopyProgram(imageAt + imageSize, length));
     if (imageReadFailed) return Failed("Open " + imageName + " fail!");
     if (!written || !output.Commit(permissions)) {
         return Failed("Write " + outputName + " Fail", imageSize);
