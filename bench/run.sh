@@ -6,6 +6,8 @@
 #                                stable table
 #   bash bench/run.sh --quick    the same build, a few runs: checks that it all still works (the
 #                                optimised build included, whose compiler warns of other things)
+#   --build-dir DIR              another optimised build instead (CI gives the Debian package's
+#                                build/package, so that one optimised build serves both)
 #
 # Whole processes are timed with hyperfine (paired, no shell in between), peak memory with
 # /usr/bin/time, the in-process parts with Google Benchmark (bench/fwpak_bench.cpp), the Build

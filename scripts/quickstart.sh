@@ -95,8 +95,11 @@ case "${1:-}" in
     # GCC, warnings as errors.
     timed "default build" build default
     timed "default tests" ctest --preset default
-    # The benchmark in its quick mode, so that it keeps working; it asserts nothing about time.
-    timed "benchmark (quick)" bash bench/run.sh --quick
+    # The optimised build users get (the Debian package's programs), built once: the benchmark's
+    # quick mode runs on it, so that it keeps working (it asserts nothing about time), and the
+    # package check at the end packs it.
+    timed "package build" build package
+    timed "benchmark (quick)" bash bench/run.sh --quick --build-dir build/package
     # The same tests built by the second compiler (clang), under AddressSanitizer and
     # UndefinedBehaviorSanitizer, warnings as errors.
     timed "clang-asan build" build clang-asan

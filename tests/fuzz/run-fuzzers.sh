@@ -5,7 +5,8 @@
 # as they are. A finding is kept as <build-dir>/fuzz-findings/<name>/crash-*.
 #
 # Usage:  bash tests/fuzz/run-fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]
-#         (default 15 s each: nine targets keep the CI stage within about three minutes)
+#         (default 15 s each, as many at once as there are cores: nine targets take
+#         about 75 s on two cores; FWPAK_FUZZ_JOBS sets how many run at once)
 # A longer run, say five minutes per target:  bash tests/fuzz/run-fuzzers.sh build/fuzz 300
 # Each target prints its executions and its coverage (cov: edges, ft: features) at the end.
 set -euo pipefail
@@ -28,18 +29,38 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failed=0
-for target in "${targets[@]}"; do
-    [ -x "$target" ] || continue
-    name=${target##*/fuzz_}
-    corpus=$scratch/$name
-    findings=$build_dir/fuzz-findings/$name
+
+# One target: fuzzes from a scratch copy of its seeds, and leaves its verdict in a file.
+fuzz_one() {
+    local target=$1 name=${1##*/fuzz_}
+    local corpus=$scratch/$name findings=$build_dir/fuzz-findings/$name
     mkdir -p "$corpus" "$findings"
     [ -d "$repo/tests/fuzz/corpus/$name" ] && cp "$repo/tests/fuzz/corpus/$name"/* "$corpus"/
-    echo "run-fuzzers: $name for ${seconds}s"
-    if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" >"$scratch/$name.log" 2>&1; then
-        echo "run-fuzzers: FINDING in $name (artifacts in $findings)" >&2
+        echo ok >"$scratch/$name.verdict"
+    else
+        echo finding >"$scratch/$name.verdict"
+    fi
+}
+
+# Each target is one process on one core: as many run at once as the machine has cores, so
+# the stage takes the time of the targets divided among the cores.
+jobs=${FWPAK_FUZZ_JOBS:-$(nproc)}
+names=()
+for target in "${targets[@]}"; do
+    [ -x "$target" ] || continue
+    names+=("${target##*/fuzz_}")
+    echo "run-fuzzers: ${target##*/fuzz_} for ${seconds}s"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    fuzz_one "$target" &
+done
+wait
+
+failed=0
+for name in "${names[@]}"; do
+    if [ "$(cat "$scratch/$name.verdict" 2>/dev/null)" != ok ]; then
+        echo "run-fuzzers: FINDING in $name (artifacts in $build_dir/fuzz-findings/$name)" >&2
         tail -n 40 "$scratch/$name.log" >&2
         failed=1
         continue
