@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "drive/ScsiOutcome.h"
+
 namespace fwpak::drive {
 
 enum class DataDirection : uint8_t { In, Out };
@@ -33,10 +35,6 @@ struct ScsiCommand {
     std::span<uint8_t> data;  // exactly the transfer length
     uint16_t timeoutSeconds = 60;
 };
-
-// SCSI status values the channel reports.
-inline constexpr uint8_t kStatusGood = 0x00;
-inline constexpr uint8_t kStatusCheckCondition = 0x02;
 
 struct CommandOutcome {
     // True when the command reached the device and the device completed it (with any SCSI

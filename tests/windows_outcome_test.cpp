@@ -20,6 +20,17 @@ std::array<uint8_t, 24> Sense(uint8_t key, uint8_t asc, uint8_t ascq) {
     return sense;
 }
 
+// Descriptor-format sense, as newer drives and bridges return it: key, code and qualifier in
+// bytes 1, 2 and 3; a reader of fixed format alone would see 0 0 0 and no reason.
+std::array<uint8_t, 24> DescriptorSense(uint8_t key, uint8_t asc, uint8_t ascq) {
+    std::array<uint8_t, 24> sense{};
+    sense[0] = 0x72;
+    sense[1] = key;
+    sense[2] = asc;
+    sense[3] = ascq;
+    return sense;
+}
+
 struct PassThroughCase {
     const char* name;
     bool controlOk;
@@ -41,6 +52,7 @@ TEST(PassThroughOutcomeTest, CallThenStatusThenSense) {
         {"busy", true, 0, 0x08, {}, false, 0, 0, 0, kScsiStatusError + 8},
         {"last error kept on a delivered command", true, 87, 0x02, Sense(3, 0x11, 0), true, 3, 0x11,
          0, 87},
+        {"descriptor sense", true, 0, 0x02, DescriptorSense(3, 0x0C, 0), true, 3, 0x0C, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +80,20 @@ TEST(AspiOutcomeTest, PendingThenStatusThenSense) {
         {"completed", 0x01, 0, 0, {}, true, 0, 0},
         {"still pending at the time-out", 0x00, 0, 0, {}, false, 0, kAspiTimedOut},
         {"error with check condition", 0x04, 0, 0x02, Sense(5, 0x24, 0), true, 5, 0},
-        {"error with check condition, key 0", 0x04, 0, 0x02, Sense(0, 0x5D, 0), false, 0,
+        // Read as every transport reads it: usable sense, so the target's answer is shown (the
+        // status SS_ERR still keeps it from passing for success).
+        {"error with check condition, key 0 and a code", 0x04, 0, 0x02, Sense(0, 0x5D, 0), true, 0,
+         0},
+        {"error with check condition, no sense",
+         0x04,
+         0,
+         0x02,
+         {},
+         false,
+         0,
          kAspiStatusError + 0x0400},
+        {"error with check condition, descriptor sense", 0x04, 0, 0x02, DescriptorSense(4, 0x44, 0),
+         true, 4, 0},
         {"host adapter error", 0x04, 0x11, 0, {}, false, 0, kAspiStatusError + 0x0411},
         {"no device", 0x82, 0, 0, {}, false, 0, kAspiStatusError + 0x8200},
         {"aborted", 0x02, 0, 0, Sense(5, 0, 0), false, 0, kAspiStatusError + 0x0200},

@@ -4,41 +4,6 @@ namespace fwpak::drive::linuxos {
 
 namespace {
 
-constexpr uint8_t kSenseResponseCodeMask = 0x7F;
-constexpr uint8_t kDescriptorSenseCurrent = 0x72;
-constexpr uint8_t kDescriptorSenseDeferred = 0x73;
-
-uint8_t SenseByte(std::span<const uint8_t> sense, std::size_t index) {
-    return index < sense.size() ? sense[index] : 0;
-}
-
-struct SenseTriple {
-    uint8_t keyByte = 0;
-    uint8_t asc = 0;
-    uint8_t ascq = 0;
-    bool Empty() const { return keyByte == 0 && asc == 0 && ascq == 0; }
-};
-
-// Fixed format keeps the whole of byte 2 (filemark, end-of-medium and incorrect-length bits
-// included), as the channel's callers expect.
-SenseTriple ReadSense(std::span<const uint8_t> sense) {
-    const uint8_t responseCode = SenseByte(sense, 0) & kSenseResponseCodeMask;
-    if (responseCode == kDescriptorSenseCurrent || responseCode == kDescriptorSenseDeferred) {
-        return {SenseByte(sense, 1), SenseByte(sense, 2), SenseByte(sense, 3)};
-    }
-    return {SenseByte(sense, 2), SenseByte(sense, 12), SenseByte(sense, 13)};
-}
-
-// Statuses with which the device carried the command out.
-bool CompletedStatus(uint8_t status) {
-    return status == kStatusGood || status == kStatusConditionMet ||
-           status == kStatusIntermediate || status == kStatusIntermediateConditionMet;
-}
-
-bool CheckConditionStatus(uint8_t status) {
-    return status == kStatusCheckCondition || status == kStatusCommandTerminated;
-}
-
 CommandOutcome NotDelivered(uint8_t status, uint32_t errorCode) {
     CommandOutcome outcome;
     outcome.delivered = false;
@@ -64,10 +29,8 @@ CommandOutcome ClassifySgReply(const SgReply& reply) {
         return NotDelivered(reply.scsiStatus, kDriverStatusError + (reply.driverStatus & 0xFF));
     }
 
-    const SenseTriple triple = ReadSense(reply.sense);
-    const bool completed = CompletedStatus(reply.scsiStatus);
-    const bool checkWithSense = CheckConditionStatus(reply.scsiStatus) && !triple.Empty();
-    if (!completed && !checkWithSense) {
+    const SenseHeader triple = NormalizeSense(reply.sense);
+    if (ClassifyStatus(reply.scsiStatus, triple) == StatusMeaning::NotCarriedOut) {
         return NotDelivered(reply.scsiStatus, kScsiStatusError + reply.scsiStatus);
     }
 

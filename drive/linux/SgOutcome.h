@@ -32,24 +32,10 @@ inline constexpr uint16_t kDriverOk = 0x00;
 inline constexpr uint16_t kDriverSense = 0x08;
 inline constexpr uint16_t kDriverStatusMask = 0x0F;  // the upper bits are old retry hints
 
-// SCSI status values beside GOOD and CHECK CONDITION.
-inline constexpr uint8_t kStatusConditionMet = 0x04;
-inline constexpr uint8_t kStatusBusy = 0x08;
-inline constexpr uint8_t kStatusIntermediate = 0x10;
-inline constexpr uint8_t kStatusIntermediateConditionMet = 0x14;
-inline constexpr uint8_t kStatusReservationConflict = 0x18;
-inline constexpr uint8_t kStatusCommandTerminated = 0x22;
-inline constexpr uint8_t kStatusTaskSetFull = 0x28;
-inline constexpr uint8_t kStatusAcaActive = 0x30;
-inline constexpr uint8_t kStatusTaskAborted = 0x40;
-
 // Classifies in this order: the ioctl failed (errno); the host adapter or the driver says the
-// transport failed; the SCSI status; the sense bytes 2, 12 and 13 (fixed format; descriptor
-// format sense gives its key, code and qualifier from bytes 1, 2 and 3).
-//
-// A CHECK CONDITION without usable sense data, and any status that says the device did not
-// carry the command out (BUSY, RESERVATION CONFLICT, ...), is not delivered: its sense triple
-// would read 0 0 0 and must never pass for success.
+// transport failed; then the device's status and sense, as drive/ScsiOutcome.h reads them for
+// every transport. A status with which the device did not carry the command out is not
+// delivered, with the status in its error code.
 CommandOutcome ClassifySgReply(const SgReply& reply);
 
 }  // namespace fwpak::drive::linuxos

@@ -7,25 +7,6 @@ namespace fwpak::drive::windows {
 
 namespace {
 
-constexpr uint8_t kStatusConditionMet = 0x04;
-constexpr uint8_t kStatusIntermediate = 0x10;
-constexpr uint8_t kStatusIntermediateConditionMet = 0x14;
-constexpr uint8_t kStatusCommandTerminated = 0x22;
-
-uint8_t SenseByte(std::span<const uint8_t> sense, std::size_t index) {
-    return index < sense.size() ? sense[index] : 0;
-}
-
-// Statuses with which the device carried the command out.
-bool CompletedStatus(uint8_t status) {
-    return status == kStatusGood || status == kStatusConditionMet ||
-           status == kStatusIntermediate || status == kStatusIntermediateConditionMet;
-}
-
-bool CheckConditionStatus(uint8_t status) {
-    return status == kStatusCheckCondition || status == kStatusCommandTerminated;
-}
-
 CommandOutcome NotDelivered(uint8_t status, uint32_t errorCode) {
     CommandOutcome outcome;
     outcome.status = status;
@@ -33,19 +14,15 @@ CommandOutcome NotDelivered(uint8_t status, uint32_t errorCode) {
     return outcome;
 }
 
-CommandOutcome Delivered(uint8_t status, std::span<const uint8_t> sense, uint32_t errorCode) {
+CommandOutcome Delivered(uint8_t status, const SenseHeader& sense, uint32_t errorCode) {
     CommandOutcome outcome;
     outcome.delivered = true;
     outcome.status = status;
-    outcome.senseKeyByte = SenseByte(sense, 2);
-    outcome.asc = SenseByte(sense, 12);
-    outcome.ascq = SenseByte(sense, 13);
+    outcome.senseKeyByte = sense.keyByte;
+    outcome.asc = sense.asc;
+    outcome.ascq = sense.ascq;
     outcome.errorCode = errorCode;
     return outcome;
-}
-
-bool SenseEmpty(std::span<const uint8_t> sense) {
-    return SenseByte(sense, 2) == 0 && SenseByte(sense, 12) == 0 && SenseByte(sense, 13) == 0;
 }
 
 const char* AspiStatusText(uint8_t status) {
@@ -71,21 +48,23 @@ const char* AspiStatusText(uint8_t status) {
 
 CommandOutcome ClassifyPassThroughReply(const PassThroughReply& reply) {
     if (!reply.controlOk) return NotDelivered(kStatusGood, reply.lastError);
-    const bool completed = CompletedStatus(reply.scsiStatus);
-    const bool checkWithSense = CheckConditionStatus(reply.scsiStatus) && !SenseEmpty(reply.sense);
-    if (!completed && !checkWithSense) {
+    const SenseHeader sense = NormalizeSense(reply.sense);
+    if (ClassifyStatus(reply.scsiStatus, sense) == StatusMeaning::NotCarriedOut) {
         return NotDelivered(reply.scsiStatus, kScsiStatusError + reply.scsiStatus);
     }
-    return Delivered(reply.scsiStatus, reply.sense, reply.lastError);
+    return Delivered(reply.scsiStatus, sense, reply.lastError);
 }
 
 CommandOutcome ClassifyAspiReply(const AspiReply& reply) {
     if (reply.srbStatus == kSsPending) return NotDelivered(kSsPending, kAspiTimedOut);
-    if (reply.srbStatus == kSsComp) return Delivered(kSsComp, reply.sense, reply.lastError);
-    const bool checkWithKey = reply.srbStatus == kSsErr && reply.haStat == 0 &&
-                              CheckConditionStatus(reply.targStat) &&
-                              SenseByte(reply.sense, 2) != 0;
-    if (checkWithKey) return Delivered(reply.srbStatus, reply.sense, reply.lastError);
+    const SenseHeader sense = NormalizeSense(reply.sense);
+    if (reply.srbStatus == kSsComp) return Delivered(kSsComp, sense, reply.lastError);
+    // An error request whose adapter is fine carries the target's own answer: its status and
+    // sense mean what they mean on every transport.
+    const bool checkWithSense =
+        reply.srbStatus == kSsErr && reply.haStat == 0 &&
+        ClassifyStatus(reply.targStat, sense) == StatusMeaning::CheckConditionWithSense;
+    if (checkWithSense) return Delivered(reply.srbStatus, sense, reply.lastError);
     return NotDelivered(reply.srbStatus,
                         kAspiStatusError + (uint32_t{reply.srbStatus} << 8) + reply.haStat);
 }

@@ -34,16 +34,15 @@ inline constexpr uint32_t kScsiStatusError = 0xE0010000;  // + SCSI status byte
 inline constexpr uint32_t kAspiStatusError = 0xE0020000;  // + SRB_Status << 8 + SRB_HaStat
 inline constexpr uint32_t kAspiTimedOut = 0xE0030000;     // still pending when the wait ran out
 
-// Classifies in this order: the call failed (its last-error code); the SCSI status; the sense
-// bytes 2, 12 and 13. A CHECK CONDITION without sense data, and any status with which the
-// device did not carry the command out (BUSY, RESERVATION CONFLICT, ...), is not delivered:
-// its sense triple would read 0 0 0 and must never pass for success. The outcome's status is
-// the SCSI status byte. A delivered command's error code is the last-error code read after
-// the call, as the channel records it.
+// Classifies in this order: the call failed (its last-error code); then the device's status
+// and sense, as drive/ScsiOutcome.h reads them for every transport. A status with which the
+// device did not carry the command out is not delivered, with the status in its error code. The
+// outcome's status is the SCSI status byte. A delivered command's error code is the last-error code
+// read after the call, as the channel records it.
 CommandOutcome ClassifyPassThroughReply(const PassThroughReply& reply);
 
 // Classifies in this order: still pending (the wait ran out); completed (SS_COMP); an error
-// with CHECK CONDITION and a sense key (delivered, with its sense); anything else (aborted,
+// with CHECK CONDITION and usable sense (delivered, with its sense); anything else (aborted,
 // no such adapter or device, host adapter error, other target status) not delivered. A clean
 // command is SS_COMP with sense key 0; an error status never reads as clean. The outcome's
 // status is SRB_Status.

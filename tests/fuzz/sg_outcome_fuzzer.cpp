@@ -17,8 +17,8 @@ using namespace fwpak::drive::linuxos;
 using fuzz::Require;
 
 bool CompletedStatus(uint8_t status) {
-    return status == drive::kStatusGood || status == kStatusConditionMet ||
-           status == kStatusIntermediate || status == kStatusIntermediateConditionMet;
+    return status == drive::kStatusGood || status == drive::kStatusConditionMet ||
+           status == drive::kStatusIntermediate || status == drive::kStatusIntermediateConditionMet;
 }
 
 }  // namespace
