@@ -3,8 +3,9 @@
 # playbook against an inventory of hosts, each with its own simulated machine, one of them
 # reached over SSH (an sshd on loopback with a key made here, started and stopped here), the
 # others over the local connection. A check-mode run first, which must run no flash; then the
-# rollout, whose second batch fails and stops it. Each host's report and recap are compared with
+# rollout, whose second batch fails and stops it; then the host whose downgrade is refused. Each host's report and recap are compared with
 # what is expected here, and ansible-lint checks the collection. Runs as root (sshd).
+# A changed expectation (a host's result, its recap, the flags a flash is given) fails it.
 #   run-ansible-test.sh BUILD-DIR      (e.g. build/default: fwpak-cli, Fwpak and the sample data)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,9 +87,9 @@ cat >"$work/inventory.ini" <<EOF
 [fwpak_fleet]
 upgrade-ssh ansible_connection=ssh ansible_host=127.0.0.1 ansible_port=$port ansible_user=root ansible_ssh_private_key_file=$work/client_key ansible_ssh_common_args="-o UserKnownHostsFile=$work/known_hosts -o StrictHostKeyChecking=yes"
 current ansible_connection=local
-older ansible_connection=local
 older-allowed ansible_connection=local fwpak_rollout_allow_older=true
 readback ansible_connection=local
+older ansible_connection=local
 spare ansible_connection=local
 
 [fwpak_fleet:vars]
@@ -102,7 +103,7 @@ EOF
 
 export ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_LOCAL_TEMP=$work/tmp \
   ANSIBLE_REMOTE_TEMP=$work/tmp/remote ANSIBLE_HOME=$work/ansible-home ANSIBLE_NOCOLOR=1 \
-  ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_FORCE_COLOR=0
+  ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_FORCE_COLOR=0 ANSIBLE_PIPELINING=1
 playbook() {
   ansible-playbook -i "$work/inventory.ini" fwpak.flash.rollout "$@" >"$work/playbook.out" 2>&1 || true
   cat "$work/playbook.out"
@@ -126,44 +127,58 @@ expect() {
 }
 
 echo "== Check mode: what would be flashed; no flash is run"
-playbook --check -e fwpak_serial=10 -e fwpak_max_fail_percentage=100
+playbook --check -e fwpak_serial=10
 expect "check mode: the reports" "current ok A1B3 A1B3 false
 older failed A1C0  false
 older-allowed changed A1C0 A1B3 false
 readback changed A150 A1B3 false
 spare changed A150 A1B3 false
 upgrade-ssh changed A150 A1B3 false" "$(reports)"
-grep -q '^flash ' "$work/calls.log" && fail "check mode ran a flash: $(grep '^flash ' "$work/calls.log")"
+expect "check mode: the recap" "current changed=0 failed=0
+older changed=0 failed=1
+older-allowed changed=1 failed=0
+readback changed=1 failed=0
+spare changed=1 failed=0
+upgrade-ssh changed=1 failed=0" "$(recap | LC_ALL=C sort)"
+if grep -q '^flash ' "$work/calls.log"; then fail "check mode ran a flash: $(grep '^flash ' "$work/calls.log")"; fi
 grep -q 'would be refused: .*set allow_older' "$work/playbook.out" ||
   fail "check mode does not say the downgrade would be refused"
 
-echo "== The rollout: batches of 3, 2 and 1; more than 34% of a batch failing stops it"
+# The shipped playbook's batches of 2 (upgrade-ssh, current | older-allowed, readback | older,
+# spare): the read-back failure in the second batch stops the rollout before the third.
+echo "== The rollout: a failed host stops it after its batch"
 rm -f "$work"/reports/*.json "$work/calls.log"
-playbook -e '{"fwpak_serial": [3, 2, 1]}' -e fwpak_max_fail_percentage=34
+playbook
 expect "rollout: the reports" "current ok A1B3 A1B3 false
-older failed A1C0  false
 older-allowed changed A1C0 A1B3 true
 readback failed A150  false
 upgrade-ssh changed A150 A1B3 true" "$(reports)"
 expect "rollout: the recap" "current changed=0 failed=0
-older changed=0 failed=1
 older-allowed changed=1 failed=0
 readback changed=0 failed=1
 upgrade-ssh changed=1 failed=0" "$(recap | LC_ALL=C sort)"
-# The flags each flash was given: the downgrade only where allowed, never the reinstall.
-expect "rollout: the flashes run" "flash $work/tmp/remote/FLASHER --yes --sim $work/machines/current.json
-flash $work/tmp/remote/FLASHER --yes --sim $work/machines/older-allowed.json --allow-older
-flash $work/tmp/remote/FLASHER --yes --sim $work/machines/older.json
-flash $work/tmp/remote/FLASHER --yes --sim $work/machines/readback.json
-flash $work/tmp/remote/FLASHER --yes --sim $work/machines/upgrade-ssh.json" \
-  "$(sed -nE 's#^flash [^ ]*/flasher.exe (.*) --json$#flash '"$work"'/tmp/remote/FLASHER \1#p' "$work/calls.log" | LC_ALL=C sort)"
-grep -q 'add --allow-older to flash it' "$work/playbook.out" || fail "the downgrade's refusal is not shown"
 grep -q 'Compare BIN and DRAM fail!' "$work/playbook.out" || fail "the read-back failure is not shown"
 grep -q 'NO MORE HOSTS LEFT' "$work/playbook.out" || fail "the failed batch did not stop the rollout"
 
-echo "== ansible-lint"
+echo "== The downgrade, not allowed on its host"
+playbook --limit older
+expect "downgrade: the report" "older failed A1C0  false" "$(reports | grep '^older ')"
+grep -q 'add --allow-older to flash it' "$work/playbook.out" || fail "the downgrade's refusal is not shown"
+
+# The flags each flash was given: the downgrade only where allowed, never the reinstall.
+expect "the flashes run" "flash FLASHER --yes --sim $work/machines/current.json
+flash FLASHER --yes --sim $work/machines/older-allowed.json --allow-older
+flash FLASHER --yes --sim $work/machines/older.json
+flash FLASHER --yes --sim $work/machines/readback.json
+flash FLASHER --yes --sim $work/machines/upgrade-ssh.json" \
+  "$(sed -nE 's#^flash [^ ]*/flasher.exe (.*) --json$#flash FLASHER \1#p' "$work/calls.log" | LC_ALL=C sort)"
+
+echo "== ansible-doc and ansible-lint"
+ansible-doc fwpak.flash.drives fwpak.flash.flash >/dev/null || fail "ansible-doc cannot read the modules' documentation"
 lint_start=$SECONDS
-(cd "$collections/ansible_collections/fwpak/flash" && ansible-lint --offline -q . ) || fail "ansible-lint"
+(cd "$collections/ansible_collections/fwpak/flash" &&
+  XDG_CACHE_HOME=$work/cache ansible-lint --offline --nocolor -q galaxy.yml meta roles playbooks plugins CHANGELOG.md) ||
+  fail "ansible-lint"
 echo "ansible-lint: $((SECONDS - lint_start))s"
 
 kill "$sshd_pid"

@@ -17,7 +17,7 @@ description:
     drive whose identity and firmware revision the flasher's package accepts) or the drive
     named by I(device).
   - fwpak-cli decides and refuses as it does at a terminal. The module only adds the flags its
-    options stand for, the same a person gives: C(--yes) answers the plain upgrade question,
+    options stand for, the same a person gives. C(--yes) answers the plain upgrade question,
     I(allow_older) and I(allow_reinstall) the questions C(--yes) does not answer.
   - A drive that already carries the package's firmware is C(ok), not C(changed), unless
     I(allow_reinstall) is set.
