@@ -64,6 +64,7 @@ PasswordAuthentication no
 KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
+Subsystem sftp internal-sftp
 EOF
 echo "[127.0.0.1]:$port $(cut -d' ' -f1-2 "$work/host_key.pub")" >"$work/known_hosts"
 mkdir -p /run/sshd
@@ -125,6 +126,9 @@ expect() {
   [ "$actual" = "$expected" ] ||
     fail "$what:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 }
+
+echo "== The drive the flash module picks on a real host"
+PYTHONPATH=$collections "$python" "$here/test_flash_plan.py" 2>&1 | tail -1 || fail "the flash module's choice of drive"
 
 echo "== Check mode: what would be flashed; no flash is run"
 playbook --check -e fwpak_serial=10
