@@ -149,7 +149,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
     BuildReport report;
     const int exitCode = Build(context, options, report);
     if (options.json) {
-        nlohmann::ordered_json document;
+        nlohmann::ordered_json document = VersionedJsonDocument();
         document["status"] = StatusName(exitCode);
         document["exit_code"] = exitCode;
         document["flasher"] = report.flasher.empty() ? nlohmann::ordered_json(nullptr)

@@ -39,6 +39,12 @@ std::string UnopenedDevices(drive::Transport& transport) {
            "): run fwpak-cli as root or with --elevate, or ask for access to the drives";
 }
 
+void PrintDriveList(const CliContext& context, const nlohmann::ordered_json& list) {
+    nlohmann::ordered_json document = VersionedJsonDocument();
+    document["drives"] = list;
+    PrintJson(context.out, document);
+}
+
 }  // namespace
 
 int RunDrives(const CliContext& context, const DrivesOptions& options) {
@@ -66,7 +72,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
     PrintedDriveMessages messages(context.err);
     const drive::CDDrives drives(*transport, messages);
 
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::size_t pathWidth = 0;
     for (int i = 0; i < drives.Count(); ++i) {
         pathWidth = std::max(pathWidth, drives.Item(i)->DevicePath().size());
@@ -89,12 +95,12 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
     if (drives.Count() == 0) {
         if (const std::string refused = UnopenedDevices(*transport); !refused.empty()) {
             ReportError(context, refused);
-            if (options.json) PrintJson(context.out, list);
+            if (options.json) PrintDriveList(context, list);
             return kExitNotAllowed;
         }
     }
     if (options.json) {
-        PrintJson(context.out, list);
+        PrintDriveList(context, list);
     } else if (drives.Count() == 0) {
         context.out << "No optical drive found.\n";
     }

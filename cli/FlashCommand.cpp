@@ -8,6 +8,7 @@
 #include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
+#include "cli/DriveErrorNote.h"
 #include "cli/ExitCode.h"
 #include "cli/FlashReport.h"
 #include "cli/FlashSession.h"
@@ -188,6 +189,8 @@ int FlashRun::Run() {
     if (trace.IsOpen() && !trace.Close()) {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
+    // A failed drive command's numbers in words, as the terminal showed them after its message.
+    report_.sense = DriveErrorNote(backend.LastMessage(), recorder);
     return Finish(result, backend);
 }
 

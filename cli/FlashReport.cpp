@@ -38,7 +38,7 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
 }  // namespace
 
 void PrintFlashReport(std::ostream& out, const FlashReport& report) {
-    nlohmann::ordered_json document;
+    nlohmann::ordered_json document = VersionedJsonDocument();
     document["status"] = StatusName(report.exitCode);
     document["exit_code"] = report.exitCode;
     document["device"] = TextOrNull(report.device);
@@ -51,6 +51,7 @@ void PrintFlashReport(std::ostream& out, const FlashReport& report) {
     document["edition"] =
         report.edition ? nlohmann::ordered_json(*report.edition) : nlohmann::ordered_json(nullptr);
     document["message"] = TextOrNull(report.message);
+    document["sense"] = TextOrNull(report.sense);
     PrintJson(out, document);
 }
 

@@ -18,14 +18,16 @@ struct FlashReport {
     bool burnSent = false;
     std::optional<int> edition;  // the edition whose rules were followed
     std::string message;         // the last text the user was shown of the outcome
+    std::string sense;           // a failed drive command's numbers in words; empty otherwise
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
 // "burn-failed", "interrupted".
 const char* StatusName(int exitCode);
 
-// {"status", "exit_code", "device", "identity", "revision_before", "revision_after", "method",
-//  "failed_phase", "burn_sent", "edition", "message"}; empty texts are null.
+// {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
+//  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense"};
+// empty texts are null.
 void PrintFlashReport(std::ostream& out, const FlashReport& report);
 
 }  // namespace fwpak::cli

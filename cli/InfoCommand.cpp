@@ -106,7 +106,9 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
     }
 
     if (options.json) {
-        PrintJson(context.out, facts);
+        Facts document = VersionedJsonDocument();
+        for (const auto& [key, value] : facts.items()) document[key] = value;
+        PrintJson(context.out, document);
         return kExitDone;
     }
     for (const auto& [key, value] : facts.items()) {

@@ -40,7 +40,11 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
                         {"vendor", written.vendor},
                         {"note", written.note}});
     }
-    if (options.json) PrintJson(context.out, list);
+    if (options.json) {
+        nlohmann::ordered_json document = VersionedJsonDocument();
+        document["models"] = list;
+        PrintJson(context.out, document);
+    }
     return kExitDone;
 }
 

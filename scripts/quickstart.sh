@@ -29,6 +29,7 @@ PACKAGES=(
   lintian desktop-file-utils man-db ccache
   hyperfine libbenchmark-dev time jq
   locales
+  ansible-core ansible-lint python3-jsonschema openssh-server
 )
 
 # The stages compile mostly the same sources with several compilers and settings: a compiler
@@ -115,6 +116,8 @@ case "${1:-}" in
     timed "windows" bash scripts/windows.sh ci
     # The Win32 window under Wine and Xvfb: its tests, and the template build and flash by clicks.
     timed "windows window" bash tests/win32/run-window-tests.sh build/windows-x64
+    # The Ansible collection with the real engine: simulated hosts, one over SSH on loopback.
+    timed "ansible" bash contrib/ansible/tests/run-ansible-test.sh build/default
     # The Debian package: built, inspected, unpacked into a throw-away root and run there.
     timed "package check" bash scripts/package-check.sh
     printf '%s\n' "${TIMES[@]}"

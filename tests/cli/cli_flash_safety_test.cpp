@@ -249,6 +249,7 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
     const auto done = Flash(Machine("A150"), {"--json"});
     EXPECT_EQ(done.exitCode, kDone);
     EXPECT_EQ(done.out, R"({
+  "schema_version": 1,
   "status": "done",
   "exit_code": 0,
   "device": "sim:D",
@@ -259,7 +260,8 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "failed_phase": null,
   "burn_sent": true,
   "edition": 1,
-  "message": "Flash Completed."
+  "message": "Flash Completed.",
+  "sense": null
 }
 )");
     EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
@@ -271,6 +273,9 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
     EXPECT_TRUE(Contains(failed.out, R"("failed_phase": "Write BIN to drive's DRAM...",)"));
     EXPECT_TRUE(Contains(failed.out, R"("burn_sent": false,)"));
     EXPECT_TRUE(Contains(failed.out, R"("message": "Write Buffer> 03 0C 00)")) << failed.out;
+    EXPECT_TRUE(Contains(
+        failed.out, R"("sense": "Sense: MEDIUM ERROR, write error. Status: CHECK CONDITION.")"))
+        << failed.out;
 
     const auto burn = Flash(
         Machine("A150", R"({"opcode": "3B", "occurrence": 35, "sense": "03 0C 00"})"), {"--json"});
@@ -302,9 +307,11 @@ TEST_F(FlashSafety, BuildJsonNamesTheFlasher) {
     const auto run = cli.Run({"build", "--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN",
                               "--template", FWPAK_TEMPLATE_PROGRAM, "--json"});
     EXPECT_EQ(run.exitCode, kDone) << run.err;
-    EXPECT_EQ(run.out, "{\n  \"status\": \"done\",\n  \"exit_code\": 0,\n  \"flasher\": \"" +
-                           (cli.Directory() / "B5A2.EXE").string() +
-                           "\",\n  \"message\": \"Build B5A2.EXE complete!\"\n}\n");
+    EXPECT_EQ(run.out,
+              "{\n  \"schema_version\": 1,\n  \"status\": \"done\",\n  \"exit_code\": 0,\n  "
+              "\"flasher\": \"" +
+                  (cli.Directory() / "B5A2.EXE").string() +
+                  "\",\n  \"message\": \"Build B5A2.EXE complete!\"\n}\n");
     EXPECT_EQ(run.err, "Building B5A2.BIN  Please wait... \nBuild B5A2.EXE complete!\n");
 }
 

@@ -82,20 +82,23 @@ TEST_F(CliProcess, DrivesAsJson) {
     cli.WriteFile("machine.json", kTwoDrives);
     const auto run = cli.Run({"drives", "--sim", "machine.json", "--json"});
     EXPECT_EQ(run.exitCode, kDone) << run.err;
-    EXPECT_EQ(run.out, R"([
-  {
-    "line": "0-0-0 D: NORDA   CDW-4816        A150",
-    "path": "sim:D",
-    "product_id": "NORDA   CDW-4816        ",
-    "revision": "A150"
-  },
-  {
-    "line": "0-0-0 E: OTHERCO DVD-RW 9000     1.00",
-    "path": "sim:E",
-    "product_id": "OTHERCO DVD-RW 9000     ",
-    "revision": "1.00"
-  }
-]
+    EXPECT_EQ(run.out, R"({
+  "schema_version": 1,
+  "drives": [
+    {
+      "line": "0-0-0 D: NORDA   CDW-4816        A150",
+      "path": "sim:D",
+      "product_id": "NORDA   CDW-4816        ",
+      "revision": "A150"
+    },
+    {
+      "line": "0-0-0 E: OTHERCO DVD-RW 9000     1.00",
+      "path": "sim:E",
+      "product_id": "OTHERCO DVD-RW 9000     ",
+      "revision": "1.00"
+    }
+  ]
+}
 )");
 }
 
@@ -129,12 +132,13 @@ TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
     EXPECT_EQ(templateRun.out, "kind: template\nedition: 1\n");
     // fwpak-cli carries a template region of its own, and no edition.
     EXPECT_EQ(cli.Run({"info", FWPAK_CLI_PROGRAM, "--json"}).out,
-              "{\n  \"kind\": \"template\",\n  \"edition\": null\n}\n");
+              "{\n  \"schema_version\": 1,\n  \"kind\": \"template\",\n  \"edition\": null\n}\n");
 
     cli.WriteFile("blank.bin", std::string(524288, '\xFF'));
     const auto image = cli.Run({"info", "blank.bin", "--json"});
     EXPECT_EQ(image.exitCode, kDone) << image.err;
     EXPECT_EQ(image.out, R"({
+  "schema_version": 1,
   "kind": "image",
   "image_size": 524288,
   "method": "plain",
@@ -166,7 +170,8 @@ TEST_F(CliProcess, InfoCallsAFileThatIsNoneOfTheKindsUnknown) {
         EXPECT_EQ(run.exitCode, kDone) << run.err;
         EXPECT_EQ(run.out, "kind: unknown\nreason: " + c.reason + "\n");
         EXPECT_EQ(cli.Run({"info", "A1XX.BIN", "--json"}).out,
-                  "{\n  \"kind\": \"unknown\",\n  \"reason\": \"" + c.reason + "\"\n}\n");
+                  "{\n  \"schema_version\": 1,\n  \"kind\": \"unknown\",\n  \"reason\": \"" +
+                      c.reason + "\"\n}\n");
     }
 }
 
@@ -271,17 +276,20 @@ TEST_F(CliWithSamples, ModelsListsTheDropDownEntriesAndTheValuesTheBuilderWrites
                   "FW-Range=A100-A1ZZ\nBINMask=A1*.BIN;B*.BIN\nVendor=norda\nNote=\n");
     const auto json = cli.Run({"models", "Long.INI", "--json"});
     EXPECT_EQ(json.exitCode, kDone) << json.err;
-    EXPECT_EQ(json.out, R"([
-  {
-    "entry": "A100-A1ZZ NORDA   CDW",
-    "model": "ABCDEFGHIJKLMNOPQRSTUVWX",
-    "inquiry": "NORDA   CDW             ",
-    "fw_range": "A100-A1ZZ",
-    "bin_mask": "A1*.BIN;B*.BIN",
-    "vendor": "norda",
-    "note": ""
-  }
-]
+    EXPECT_EQ(json.out, R"({
+  "schema_version": 1,
+  "models": [
+    {
+      "entry": "A100-A1ZZ NORDA   CDW",
+      "model": "ABCDEFGHIJKLMNOPQRSTUVWX",
+      "inquiry": "NORDA   CDW             ",
+      "fw_range": "A100-A1ZZ",
+      "bin_mask": "A1*.BIN;B*.BIN",
+      "vendor": "norda",
+      "note": ""
+    }
+  ]
+}
 )");
 }
 
@@ -391,6 +399,7 @@ TEST_F(CliWithSamples, BuildWritesACopyOfTheTemplateWithThePackage) {
 
     const auto info = cli.Run({"info", "A1B3.EXE", "--json"});
     EXPECT_EQ(info.out, R"({
+  "schema_version": 1,
   "kind": "flasher",
   "edition": 1,
   "model": "CDW-4816",

@@ -2,7 +2,8 @@
 # Checks the manual pages, the bash completion and README against the program: every page
 # formats without a warning, every command and option that fwpak-cli's --help lists appears in
 # fwpak-cli's page and is offered by the completion, and the exit code table is the same in
-# --help, the page, README and the program's own list of codes (cli/ExitCode.h beside README).
+# --help, the page, README and the program's own list of codes (cli/ExitCode.h beside README),
+# and the page names every field of the JSON schemas (docs/schema/) as stable.
 #   check-docs.sh FWPAK-CLI MAN-DIR COMPLETION-FILE README
 set -uo pipefail
 cli=$1 man_dir=$2 completion=$3 readme=$4
@@ -77,6 +78,18 @@ source_codes=$(grep -oE 'kExit[A-Za-z]+ = [0-9]+' "$(dirname "$readme")/cli/Exit
   fail "README: the exit codes differ from --help:"$'\n'"$(diff <(echo "$help_codes") <(echo "$readme_codes"))"
 [ "$(awk '{ print $1 }' <<<"$help_codes")" = "$source_codes" ] ||
   fail "--help does not list the exit codes of cli/ExitCode.h ($(echo $source_codes))"
+
+# The JSON outputs: each schema allows no field it does not list, and the page's JSON OUTPUT
+# section names every field of every schema as stable.
+json_section=$(awk '/^\.SH/ { on = ($0 == ".SH JSON OUTPUT") } on' "$page")
+for schema in "$(dirname "$readme")"/docs/schema/*.schema.json; do
+  name=$(basename "$schema")
+  open=$(jq '[.. | objects | select(.type == "object" and .additionalProperties != false)] | length' "$schema")
+  [ "$open" = 0 ] || fail "$name: $open objects allow fields the schema does not list"
+  for field in $(jq -r '[.. | objects | .properties? // empty | keys[]] | unique[]' "$schema"); do
+    grep -qE "^\.BR? $field( |$)" <<<"$json_section" || fail "fwpak-cli.1: JSON OUTPUT does not name $field ($name)"
+  done
+done
 
 [ "$failures" -eq 0 ] && echo "The manual pages, the completion and README match fwpak-cli."
 exit $((failures > 0))

@@ -1,0 +1,314 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Flashes a flasher's firmware onto a host's drive with fwpak-cli flash, which makes every
+# decision and every refusal; this module passes it the flags a person would have to give and
+# reports its JSON result in Ansible's terms.
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: flash
+short_description: Flash a drive's firmware with a flasher
+description:
+  - Runs C(fwpak-cli flash FLASHER --yes --json) on the host, onto the one eligible drive (the
+    drive whose identity and firmware revision the flasher's package accepts) or the drive
+    named by I(device).
+  - fwpak-cli decides and refuses as it does at a terminal. The module only adds the flags its
+    options stand for, the same a person gives. C(--yes) answers the plain upgrade question,
+    I(allow_older) and I(allow_reinstall) the questions C(--yes) does not answer.
+  - A drive that already carries the package's firmware is C(ok), not C(changed), unless
+    I(allow_reinstall) is set.
+  - In check mode no flash is run. The module reads the flasher (C(fwpak-cli info)) and the
+    drives (C(fwpak-cli drives), which sends identification requests only) and reports what
+    would be flashed, or why it would be refused.
+version_added: 1.0.0
+author:
+  - Fwpak developers
+options:
+  flasher:
+    description:
+      - The flasher on the host. Give this or I(src).
+    type: path
+  src:
+    description:
+      - The flasher on the controller; it is copied to a temporary file on the host, flashed
+        from there and removed. Give this or I(flasher).
+    type: path
+  device:
+    description:
+      - The drive to flash (a path of C(fwpak-cli drives), e.g. C(/dev/sr0)). Without it, the
+        host's one eligible drive; several eligible drives are refused, name one.
+      - Not with I(test_simulated_machine), whose flash takes the simulated machine's first
+        eligible drive.
+    type: str
+  allow_older:
+    description: Flash a package older than the drive's firmware (C(--allow-older)).
+    type: bool
+    default: false
+  allow_reinstall:
+    description: Flash the firmware the drive already carries again (C(--allow-reinstall)).
+    type: bool
+    default: false
+  edition:
+    description:
+      - The edition the flasher must be (C(--edition)); a flasher of another edition is
+        refused. Without it, the flasher's own.
+    type: int
+    choices: [1, 2]
+  fwpak_cli:
+    description: The fwpak-cli program on the host.
+    type: path
+    default: fwpak-cli
+  test_simulated_machine:
+    description:
+      - For tests and demonstrations only. A simulated machine's description (MACHINE.json)
+        on the host, given to C(fwpak-cli --sim); no real drive is touched.
+    type: path
+notes:
+  - Flashing needs the rights to send commands that change a drive; run it as root
+    (C(become)). Without them fwpak-cli refuses before anything is sent and the module fails.
+  - A flash that fails after the burn was sent (I(burn_sent)) may leave the drive needing
+    recovery; the rollout playbook stops on failures with C(max_fail_percentage).
+'''
+
+EXAMPLES = r'''
+- name: Flash the flasher copied from the controller
+  fwpak.flash.flash:
+    src: files/A1B3.EXE
+  become: true
+
+- name: Flash a flasher already on the host onto one drive, accepting a downgrade
+  fwpak.flash.flash:
+    flasher: /srv/firmware/A1B3.EXE
+    device: /dev/sr1
+    allow_older: true
+  become: true
+'''
+
+RETURN = r'''
+status:
+  description: >-
+    fwpak-cli's outcome (done, failed, bad-input, nothing-done, not-allowed, burn-failed,
+    interrupted); C(up-to-date) when the drive already carries the package's firmware;
+    C(would-flash) in check mode.
+  returned: always
+  type: str
+  sample: done
+exit_code:
+  description: fwpak-cli's exit code; null in check mode.
+  returned: always
+  type: int
+  sample: 0
+device:
+  description: The drive's device path.
+  returned: always
+  type: str
+  sample: /dev/sr0
+identity:
+  description: The drive's vendor and product.
+  returned: always
+  type: str
+  sample: "NORDA   CDW-4816        "
+revision_before:
+  description: The drive's firmware revision before.
+  returned: always
+  type: str
+  sample: A150
+revision_after:
+  description: The drive's firmware revision after a flash; the one it would get in check mode.
+  returned: always
+  type: str
+  sample: A1B3
+package_version:
+  description: The firmware revision the flasher installs.
+  returned: always
+  type: str
+  sample: A1B3
+burn_sent:
+  description: Whether the command that burns the drive's flash chip was sent.
+  returned: always
+  type: bool
+  sample: false
+failed_phase:
+  description: The phase that failed.
+  returned: always
+  type: str
+  sample: Read back and Verify drive's DRAM...
+message:
+  description: fwpak-cli's last message of the outcome, or its refusal.
+  returned: always
+  type: str
+  sample: Flash Completed.
+sense:
+  description: A failed drive command's sense, status and error code in words.
+  returned: always
+  type: str
+  sample: "Sense: MEDIUM ERROR, write error. Status: CHECK CONDITION."
+cmd:
+  description: The fwpak-cli command run (none in check mode).
+  returned: always
+  type: list
+  elements: str
+result:
+  description: fwpak-cli flash's JSON result as it printed it.
+  returned: when a flash was run
+  type: dict
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.fwpak.flash.plugins.module_utils.fwpak_cli import (
+    SIMULATED_MACHINE_OPTION, drive_list, run_json)
+
+
+def right_aligned(text, width):
+    """printf's %W.Ws: at most WIDTH characters, padded on the left."""
+    return text[:width].rjust(width)
+
+
+def revision_key(revision):
+    # Revisions compare as unsigned bytes, a prefix before the longer text.
+    return revision.encode('utf-8', 'surrogateescape')
+
+
+def accepts(package, drive):
+    """Whether the flasher's start-up lists the drive as one it may flash."""
+    if package['inquiry'][:2] == '--':
+        return True
+    if drive['product_id'] != package['inquiry']:
+        return False
+    fw_range = package['fw_range']
+    if fw_range[0:1] == '-' and fw_range[5:6] == '-':
+        return True
+    low, high = right_aligned(fw_range, 4), right_aligned(fw_range[5:], 4)
+    return revision_key(low) <= revision_key(drive['revision']) <= revision_key(high)
+
+
+def choose_drive(module, package, drives):
+    """The drive a flash would take: the one named, or the one eligible drive."""
+    if module.params['device']:
+        named = [d for d in drives if d['path'] == module.params['device']]
+        if not named:
+            return None, '%s is not an optical drive of this host' % module.params['device']
+        if not accepts(package, named[0]):
+            return None, '%s (%s %s) is not a drive this flasher may flash' % (
+                named[0]['path'], named[0]['product_id'].strip(), named[0]['revision'])
+        return named[0], None
+    eligible = [d for d in drives if accepts(package, d)]
+    if not eligible:
+        return None, 'no drive of this host is one this flasher may flash'
+    if len(eligible) > 1 and not module.params['test_simulated_machine']:
+        return None, 'several drives may take this flasher (%s): name one with device' % (
+            ', '.join(d['path'] for d in eligible))
+    return eligible[0], None
+
+
+def read_package(module, flasher):
+    rc, info, err = run_json(module, ['info', flasher])
+    if rc != 0 or info.get('kind') != 'flasher':
+        module.fail_json(msg='%s is not a flasher: %s' % (
+            flasher, info.get('reason') or err.strip() or info.get('kind')), rc=rc)
+    return info
+
+
+def outcome(**values):
+    result = dict(status=None, exit_code=None, device=None, identity=None,
+                  revision_before=None, revision_after=None, package_version=None,
+                  burn_sent=False, failed_phase=None, message=None, sense=None, cmd=[])
+    result.update(values)
+    return result
+
+
+def check_mode_plan(module, package, drive, error):
+    """What a flash would do, from the drive's revision and the flags given."""
+    version = package['version']
+    if error:
+        module.fail_json(msg=error, **outcome(status='nothing-done', package_version=version))
+    found = dict(device=drive['path'], identity=drive['product_id'],
+                 revision_before=drive['revision'], package_version=version)
+    order = (revision_key(version) > revision_key(drive['revision'])) - (
+        revision_key(version) < revision_key(drive['revision']))
+    if order == 0 and not module.params['allow_reinstall']:
+        module.exit_json(changed=False, msg='the drive already carries %s' % version,
+                         **outcome(status='up-to-date', revision_after=drive['revision'],
+                                   **found))
+    if order < 0 and not module.params['allow_older']:
+        module.fail_json(msg='would be refused: the package\'s firmware %s is older than the '
+                         'drive\'s %s; set allow_older to flash it' % (version, drive['revision']),
+                         **outcome(status='nothing-done', **found))
+    module.exit_json(changed=True, msg='would flash %s from %s to %s' % (
+        drive['path'], drive['revision'], version),
+        **outcome(status='would-flash', revision_after=version, **found))
+
+
+def flash_arguments(module, flasher, drive):
+    arguments = ['flash', flasher, '--yes']
+    if module.params['test_simulated_machine']:
+        arguments += ['--sim', module.params['test_simulated_machine']]
+    else:
+        arguments += ['--device', drive['path']]
+    if module.params['allow_older']:
+        arguments.append('--allow-older')
+    if module.params['allow_reinstall']:
+        arguments.append('--allow-reinstall')
+    if module.params['edition']:
+        arguments += ['--edition', str(module.params['edition'])]
+    return arguments
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            flasher=dict(type='path'),
+            src=dict(type='path'),
+            device=dict(type='str'),
+            allow_older=dict(type='bool', default=False),
+            allow_reinstall=dict(type='bool', default=False),
+            edition=dict(type='int', choices=[1, 2]),
+            fwpak_cli=dict(type='path', default='fwpak-cli'),
+            test_simulated_machine=SIMULATED_MACHINE_OPTION,
+        ),
+        required_one_of=[('flasher', 'src')],
+        mutually_exclusive=[('flasher', 'src'), ('device', 'test_simulated_machine')],
+        supports_check_mode=True,
+    )
+    if module.params['src']:
+        module.fail_json(msg='src is copied by the action of fwpak.flash.flash; run the module '
+                         'through it (as a task), or give flasher')
+    flasher = module.params['flasher']
+    package = read_package(module, flasher)
+    drive, error = choose_drive(module, package, drive_list(module))
+    if module.check_mode:
+        check_mode_plan(module, package, drive, error)
+    if error:
+        module.fail_json(msg=error, **outcome(status='nothing-done',
+                                              package_version=package['version']))
+
+    arguments = flash_arguments(module, flasher, drive)
+    rc, report, err = run_json(module, arguments)
+    result = outcome(
+        status=report['status'], exit_code=rc, device=report['device'],
+        identity=report['identity'], revision_before=report['revision_before'],
+        revision_after=report['revision_after'], package_version=package['version'],
+        burn_sent=report['burn_sent'], failed_phase=report['failed_phase'],
+        message=report['message'], sense=report['sense'],
+        cmd=[module.params['fwpak_cli']] + arguments + ['--json'], result=report)
+    if rc == 0:
+        module.exit_json(changed=True, msg='flashed %s from %s to %s' % (
+            report['device'], report['revision_before'], report['revision_after']), **result)
+    # fwpak-cli refused to flash the firmware the drive carries: the state asked for is there.
+    if (report['status'] == 'nothing-done' and not report['burn_sent']
+            and not module.params['allow_reinstall']
+            and report['revision_before'] == package['version']):
+        result['status'] = 'up-to-date'
+        result['revision_after'] = report['revision_before']
+        module.exit_json(changed=False, msg='the drive already carries %s' % package['version'],
+                         **result)
+    # A refusal's own words are the JSON's message too.
+    module.fail_json(msg=report['message'] or 'fwpak-cli flash exited with %d' % rc, rc=rc,
+                     stderr=err, **result)
+
+if __name__ == '__main__':
+    main()
