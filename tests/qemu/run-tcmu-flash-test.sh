@@ -46,7 +46,7 @@ die() {
 #   program  cli: the shipped fwpak-cli; test: fwpak_cli_stand_in_test, fwpak-cli built with the
 #            test-only switch that sends the stand-in profile code to any drive (never
 #            installed); command: fwpak_helper_command (one command no flash sends)
-#   how      root: flash as root; drives: the same, then `fwpak-cli drives` (its line of this
+#   how      root: flash as root; background: the same, beside the rows after it; drives: the same, then `fwpak-cli drives` (its line of this
 #            drive shown as "drives: IDENTITY"); helper: as uid 65534 with --helper (the helper
 #            setuid root); nobody: as uid 65534 without it; pair: two flashes at once on the same
 #            /dev/srN; read10, eject: that command as uid 65534 through the helper
@@ -63,6 +63,7 @@ die() {
 #            --sim's, nothing after), none (nothing sent), - (not compared)
 #   says     a text the program's output (stdout and stderr) holds; - for none
 readonly default_rows='
+not-ready     | cli     | background | B5A2.EXE | 5224 ,"becoming_ready": 1000, "faults": [{"opcode": "3B", "occurrence": 1, "sense": "02 04 01"}] | 1 | 0 | erased | same | Fail!
 plain         | cli     | drives | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | drives: NORDA   CDW-5224        B5A2
 profile       | test    | root   | A1C5.EXE | 4816                                            | 0   | 1 | A1C5.BIN | same   | Flash Completed.
 critical      | test    | root   | A1B3.EXE | 4816 ,"becoming_ready": 3                       | 0   | 1 | A1B3.BIN | same   | Flash Completed.
@@ -72,7 +73,6 @@ profile-write | test    | root   | A1C5.EXE | 4816 ,"faults": [{"opcode": "3B", 
 download      | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"}] | 1 | 0 | erased | same | Write BIN to drive'"'"'s DRAM... , Fail!
 entry-critical| test    | root   | A1B3.EXE | 4816 ,"faults": [{"opcode": "3B", "occurrence": 34, "sense": "04 44 00"}] | 1 | 0 | erased | same | Fail!
 read-back     | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}] | 1 | 0 | erased | same | Fail!
-not-ready     | cli     | root   | B5A2.EXE | 5224 ,"becoming_ready": 1000, "faults": [{"opcode": "3B", "occurrence": 1, "sense": "02 04 01"}] | 1 | 0 | erased | same | Fail!
 burn          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 33, "sense": "03 0C 00"}] | 5 | 1 | erased | same | -
 killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "failure"}] | 1 | 0 | erased | cdbs | Fail!
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
@@ -215,8 +215,9 @@ up() { cut -d' ' -f1 /proc/uptime; }
 chown 0:0 /bin/fwpak-drive-helper
 chmod 4755 /bin/fwpak-drive-helper
 
-# A drive per row: the TCMU device, its handler, then target portal group N with the device
-# on LUN 0 (linking it makes the kernel probe the drive, so the handler runs first).
+# A drive per row: the TCMU device and its handler (all handlers start together), then target
+# portal group N with the device on LUN 0 (linking it makes the kernel probe the drive, so the
+# handler must be answering by then).
 echo "TCMU set-up started=$(up)"
 while read -r n name program how flasher timeout; do
     D=$T/core/user_$n/$name
@@ -227,14 +228,21 @@ while read -r n name program how flasher timeout; do
     /bin/fwpak_tcmu_simdrive --machine /data/$name.json --drive 0 --device $name \
         --state /tmp/$name --hold 5 --ready /tmp/ready.$name 2>/tmp/handler.$name &
     echo $! >/tmp/pid.$name
+done </data/rows
+while read -r n name program how flasher timeout; do
     tries=0
-    while [ ! -e /tmp/ready.$name ] && [ $tries -lt 100 ]; do sleep 0.05; tries=$((tries + 1)); done
+    while [ ! -e /tmp/ready.$name ] && [ $tries -lt 200 ]; do sleep 0.05; tries=$((tries + 1)); done
     mkdir -p $W/tpgt_$n/lun/lun_0
     echo -n naa.5001405fb$(printf %07d $n) >$W/tpgt_$n/nexus
-    ln -s $D $W/tpgt_$n/lun/lun_0/$name
+    ln -s $T/core/user_$n/$name $W/tpgt_$n/lun/lun_0/$name
+    tries=0
+    while ! ls /sys/class/scsi_device/*:0:$n:0/device/block >/dev/null 2>&1 && [ $tries -lt 100 ]; do
+        sleep 0.05
+        tries=$((tries + 1))
+    done
     block=$(ls /sys/class/scsi_device/*:0:$n:0/device/block 2>/dev/null)
     echo /dev/$block >/tmp/dev.$name
-    echo "TCMU drive $name device=/dev/$block"
+    echo "TCMU drive $name device=/dev/$block at=$(up)"
 done </data/rows
 echo "TCMU set-up ended=$(up)"
 chmod 600 /dev/sr* /dev/sg*
@@ -248,6 +256,13 @@ while read -r n name program how flasher timeout; do
     [ "$how" = bench ] && continue
     dev=$(cat /tmp/dev.$name)
     cli=$(program_of $program)
+    if [ $how = background ]; then
+        # Mostly waiting: it runs beside the rows after it, and is shown after them.
+        (t0=$(up); flash $cli $name $dev $flasher "" >/tmp/out.$name; echo $? >/tmp/rc.$name
+            awk -v a=$t0 -v b=$(up) 'BEGIN { print b - a }' >/tmp/seconds.$name) &
+        echo $! >/tmp/background.$name
+        continue
+    fi
     echo "TCMU-ROW-BEGIN $name"
     t0=$(up)
     case $how in
@@ -267,8 +282,9 @@ while read -r n name program how flasher timeout; do
             ;;
         pair)
             (flash $cli $name $dev $flasher .a >/tmp/out.$name.a; echo $? >/tmp/rc.$name.a) &
+            a=$!
             (flash $cli $name $dev $flasher .b >/tmp/out.$name.b; echo $? >/tmp/rc.$name.b) &
-            wait
+            wait $a $!  # not the handlers, which are this shell's children too
             cat /tmp/out.$name.a /tmp/out.$name.b
             rc="$(cat /tmp/rc.$name.a /tmp/rc.$name.b | sort -n | tr '\n' ' ')"
             for x in a b; do
@@ -281,6 +297,15 @@ while read -r n name program how flasher timeout; do
             ;;
     esac
     echo "TCMU row $name device=$dev exit=$rc seconds=$(awk -v a=$t0 -v b=$(up) 'BEGIN { print b - a }')"
+    echo "TCMU-ROW-END $name"
+done </data/rows
+
+while read -r n name program how flasher timeout; do
+    [ $how = background ] || continue
+    while [ ! -e /tmp/seconds.$name ]; do sleep 0.1; done
+    echo "TCMU-ROW-BEGIN $name"
+    cat /tmp/out.$name
+    echo "TCMU row $name device=$(cat /tmp/dev.$name) exit=$(cat /tmp/rc.$name) seconds=$(cat /tmp/seconds.$name)"
     echo "TCMU-ROW-END $name"
 done </data/rows
 
