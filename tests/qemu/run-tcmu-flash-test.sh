@@ -74,7 +74,7 @@ download      | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 entry-critical| test    | root   | A1B3.EXE | 4816 ,"faults": [{"opcode": "3B", "occurrence": 34, "sense": "04 44 00"}] | 1 | 0 | erased | same | Fail!
 read-back     | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}] | 1 | 0 | erased | same | Fail!
 burn          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 33, "sense": "03 0C 00"}] | 5 | 1 | erased | same | -
-killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "failure"}] | 1 | 0 | erased | cdbs | Fail!
+killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "fail"}] | 1 | 0 | erased | cdbs | Fail!
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -

@@ -44,7 +44,7 @@ int tcmu_ring_open(struct tcmu_ring* ring, const char* device) {
         perror("tcmu: /sys/class/uio");
         return -1;
     }
-    char path[512], line[512], node[64] = "";
+    char path[600], line[512], node[300] = "";
     struct dirent* entry;
     while ((entry = readdir(directory)) != NULL) {
         if (strncmp(entry->d_name, "uio", 3) != 0) continue;
