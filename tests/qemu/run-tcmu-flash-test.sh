@@ -53,7 +53,7 @@ die() {
 #   flasher  the flasher file (of the demonstration's sample data)
 #   drive    the drive, as MACHINE.json describes one: 5224 (NORDA CDW-5224 B510) or 4816 (NORDA
 #            CDW-4816 A150, flash id 37 8C 00 01), then more of its members. A "transport"
-#            fault: "failure" ends the handler at that command (the drive disappears), "timeout"
+#            fault: "fail" ends the handler at that command (the drive disappears), "timeout"
 #            holds the command past the device's time-out (cmd_time_out 3 s on such drives)
 #   exit     the exit code (pair: both, the lower first)
 #   burns    burn commands the drive received
@@ -78,7 +78,7 @@ killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -
-pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 4 | 1 | B5A2.BIN | same   | nothing was sent to it
+pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3 | 1 | B5A2.BIN | same   | nothing was sent to it
 read10        | command | read10 | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command read10 refused
 eject         | command | eject  | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command eject refused
 '

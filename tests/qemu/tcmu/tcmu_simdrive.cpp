@@ -10,7 +10,7 @@
 //   - the command's time-out (the kernel keeps it): 0 in the log.
 // A drive fault of MACHINE.json that --sim answers as "not delivered" becomes what a real drive
 // or a real bus does instead:
-//   "transport": "failure"  the handler ends at that command without answering (the device's
+//   "transport": "fail"     the handler ends at that command without answering (the device's
 //                           backstore is gone: the kernel fails the command once the device's
 //                           cmd_time_out runs out, and every command after it);
 //   "transport": "timeout"  the handler holds that command --hold seconds before answering it
