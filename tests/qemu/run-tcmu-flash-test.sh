@@ -78,7 +78,7 @@ killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -
-pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3 | 1 | B5A2.BIN | same   | nothing was sent to it
+pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3 | 1 | B5A2.BIN | same   | be opened for this program alone
 read10        | command | read10 | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command read10 refused
 eject         | command | eject  | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command eject refused
 '
@@ -320,6 +320,7 @@ for run in 1 2 3; do
     t1=$(up)
     /bin/sg_write_buffer --mode=5 --id=1 --bpw=16384 --length=524288 --in=/data/blocks.bin $dev
     wrc=$?
+    tw=$(up)
     offset=0
     rrc=0
     while [ $offset -lt 524288 ]; do
@@ -328,7 +329,7 @@ for run in 1 2 3; do
         offset=$((offset + 16384))
     done
     t2=$(up)
-    echo "TCMU bench run=$run flash-exit=$rc flash=$(awk -v a=$t0 -v b=$t1 'BEGIN { print b - a }') sg-exit=$wrc/$rrc sg=$(awk -v a=$t1 -v b=$t2 'BEGIN { print b - a }')"
+    echo "TCMU bench run=$run flash-exit=$rc flash=$(awk -v a=$t0 -v b=$t1 'BEGIN { print b - a }') sg-exit=$wrc/$rrc sg=$(awk -v a=$t1 -v b=$t2 'BEGIN { print b - a }') sg-write=$(awk -v a=$t1 -v b=$tw 'BEGIN { print b - a }')"
 done
 
 # The drives' side: each handler writes its flash memory and command log.
@@ -429,8 +430,8 @@ while IFS= read -r line; do
         # Nor the command itself.
         opcode=28
         [ "$(field "$line" 3)" = eject ] && opcode=1B
-        check "$name" "no $opcode at the drive" \
-            "$(yes_if ! grep -q "^$opcode " <<<"$state")" "$(grep "^$opcode " <<<"$state")"
+        at_drive=$(grep "^$opcode " <<<"$state" || true)
+        check "$name" "no $opcode at the drive" "$(yes_if [ -z "$at_drive" ])" "$at_drive"
     fi
     # The trace against --sim's on the host: the same flash of a drive described alike.
     between TRACE "$name" >"$work/host/$name.guest"
@@ -467,13 +468,15 @@ if [ -n "$bench" ]; then
     echo "figures: whole flash (73 commands) ${flash_time}s; sg_write_buffer + 32 sg_read_buffer" \
         "(64 commands) ${sg_time}s; ratio $(awk -v a="$flash_time" -v b="$sg_time" \
             'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }') (fastest of 3 runs each)"
+    echo "  (sg3-utils: one sg_write_buffer process sends the 32 blocks, 32 sg_read_buffer processes" \
+        "read them back: the process starts dominate; sg-write is the first alone)"
     sed 's/^/  /' <<<"$bench"
 fi
 echo "set-up: $(grep -E '^TCMU set-up' "$work/console.txt" | tr '\n' ' ')"
 
 if [ "$failed" -ne 0 ]; then
     echo "---- serial console (without the kernel log): $work/console.txt ----"
-    grep -v '^kernel: ' "$work/console.txt" | grep -v '^TCMU-\(STATE\|TRACE\|HANDLER\)' | head -400
+    grep -v '^kernel: ' "$work/console.txt" | grep -v '^TCMU-\(STATE\|TRACE\|HANDLER\)' | head -400 || true
 fi
 log "virtual machine ${boot_seconds}s, whole test $((SECONDS - started))s"
 echo "tcmu: $passed passed, $failed failed"
