@@ -44,6 +44,11 @@ const profiles::ProfileTable& TFlashForm::ProfileTable() const {
 // Stand-in code is the right shape but not the controllers' code: only the simulated drive may
 // receive it.
 bool TFlashForm::MaySendProfileCode() {
+#ifdef FWPAK_TEST_ONLY_STAND_IN_CODE_TO_ANY_DRIVE
+    // Only in the real-kernel test's own fwpak-cli (tests/qemu), never installed: its drives
+    // are simulated drives behind a real kernel, which take the stand-in code as --sim's do.
+    return true;
+#endif
     if (!ProfileTable().standIn || services_.transport.Simulated()) return true;
     ShowMessage(StandInProfileRefusal);
     return false;

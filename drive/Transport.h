@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class DeviceHandle {
   public:
     virtual ~DeviceHandle() = default;
     virtual CommandOutcome Execute(const ScsiCommand& command) = 0;
+    // The bytes of data-in the last command transferred, where the transport learns it (SG_IO's
+    // residual count); its data after them is zero. Nullopt: the transport does not say.
+    virtual std::optional<uint32_t> LastTransferredIn() const { return std::nullopt; }
 };
 
 struct OpenOutcome {

@@ -1,6 +1,7 @@
-// fwpak-drive-helper: executes SCSI commands on this machine's optical drives for the program
-// that started it, over its standard input and output, and nothing else. Started through pkexec
-// by a program that lacks the rights to write to drives; ends when that program closes the pipe.
+// fwpak-drive-helper: executes the commands of a flash on this machine's optical drives for the
+// program that started it, over its standard input and output, and nothing else (the allow-list
+// in drive/helper/CommandAllowList.h). Started through pkexec by a program that lacks the rights
+// to write to drives; ends when that program closes the pipe.
 #include <unistd.h>
 
 #include <csignal>
@@ -8,16 +9,25 @@
 #include "drive/helper/HelperLoop.h"
 #include "drive/helper/posix/FdChannel.h"
 #include "drive/linux/LinuxTransport.h"
+#include "platform/NativePlatform.h"
 
 int main() {
     using namespace fwpak::drive;
     helper::posix::IgnoreBrokenPipes();
-    // Ctrl-C and a closed terminal reach every program of the terminal's foreground group, this
-    // one too: the program that started it holds them off during a flash, and decides; the
-    // helper goes on until that program closes the pipe.
+    // Ctrl-C, a closed terminal and a plain kill reach this process too: the program that
+    // started it holds them off during a flash, and decides; the helper goes on until that
+    // program closes the pipe, so a command that changes a drive is never cut off halfway.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+    const auto platform = fwpak::platform::MakeNativePlatform();
+    // The helper's own hold, so a burn under way keeps the system up even when the program
+    // that asked for it has died.
+    const helper::HoldOffShutdown holdOffShutdown = [&platform] {
+        return platform->HoldOffShutdown("fwpak-drive-helper",
+                                         "The firmware of an optical drive is being rewritten");
+    };
     helper::posix::FdChannel channel(STDIN_FILENO, STDOUT_FILENO, false);
     linuxos::LinuxTransport transport;
-    return helper::ServeRequests(transport, channel);
+    return helper::ServeRequests(transport, channel, holdOffShutdown);
 }

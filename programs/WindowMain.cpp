@@ -2,6 +2,7 @@
 // machine's drives, and Fwpak-sim (first edition) on the demonstration machine.
 #include <memory>
 
+#include "drive/ForwardingTransport.h"
 #include "drive/NativeTransport.h"
 #include "drive/helper/HelperDeclined.h"
 #include "drive/sim/DemoMachine.h"
@@ -9,6 +10,7 @@
 #include "package/EditionTag.h"
 #include "platform/NativePlatform.h"
 #include "programs/DriveHelperLaunch.h"
+#include "programs/OnDemandTransport.h"
 #include "programs/WindowFrontEnd.h"
 
 #define FWPAK_TEXT_OF(value) #value
@@ -26,17 +28,18 @@ int main(int argc, char** argv) {
     auto transport =
         std::make_unique<fwpak::drive::sim::SimMachine>(fwpak::drive::sim::DemoMachineDrives());
 #else
-    auto native = fwpak::drive::MakeNativeTransport();
-    // Without the rights to write to drives, the program asks once, at start-up, for the drive
-    // helper (the desktop's authentication dialog); cancelled, it goes on without.
-    std::unique_ptr<fwpak::drive::Transport> transport;
-    if (!native->MayWriteToDrives() && fwpak::programs::DriveHelperInstalled()) {
-        transport = fwpak::programs::StartDriveHelper(*native);
-        if (!transport) {
-            transport = std::make_unique<fwpak::drive::helper::HelperDeclinedTransport>(*native);
-        }
-    }
-    if (!transport) transport = std::move(native);
+    const std::shared_ptr<fwpak::drive::Transport> native = fwpak::drive::MakeNativeTransport();
+    // Without the rights to write to drives, the program asks once, when it first needs a drive,
+    // for the drive helper (the desktop's authentication dialog); cancelled, it goes on without.
+    // A template build never needs one and never asks.
+    auto transport = std::make_unique<fwpak::programs::OnDemandTransport>(
+        [native]() -> std::unique_ptr<fwpak::drive::Transport> {
+            if (native->MayWriteToDrives() || !fwpak::programs::DriveHelperInstalled()) {
+                return std::make_unique<fwpak::drive::ForwardingTransport>(*native);
+            }
+            if (auto helper = fwpak::programs::StartDriveHelper(*native)) return helper;
+            return std::make_unique<fwpak::drive::helper::HelperDeclinedTransport>(*native);
+        });
 #endif
 #if FWPAK_PROGRAM_EDITION == 2
     const auto edition = fwpak::app::SecondEdition();

@@ -24,7 +24,7 @@ PACKAGES=(
   clang-14 clang-format
   libgtest-dev libgmock-dev
   xvfb xauth dbus-daemon
-  qemu-system-x86 busybox-static cpio
+  qemu-system-x86 busybox-static cpio sg3-utils
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
   lintian desktop-file-utils man-db ccache
   hyperfine libbenchmark-dev time jq
@@ -111,6 +111,8 @@ case "${1:-}" in
     timed "fuzzers" bash tests/fuzz/run-fuzzers.sh build/fuzz 15
     # Our transport against a real Linux kernel and an emulated ATAPI drive.
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
+    # Whole flashes through the same kernel: simulated drives behind its SCSI target (TCMU).
+    timed "real-kernel flashes" bash tests/qemu/run-tcmu-flash-test.sh build/default
     # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the
     # 32-bit programs users get, their imports and PE checks (each stage timed there).
     timed "windows" bash scripts/windows.sh ci

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Texts.h"
+#include "common/TextFormat.h"
 #include "drive/Cddrives.h"
 #include "drive/helper/Frames.h"
 #include "drive/helper/HelperDeclined.h"
@@ -249,8 +250,8 @@ class ScriptedProgram : public Channel {
     std::size_t position_ = 0;
 };
 
-std::vector<uint8_t> OpenRequest(const std::string& path) {
-    Request request = RequestOf(RequestType::Open);
+std::vector<uint8_t> OpenRequest(const std::string& path, RequestType type = RequestType::Open) {
+    Request request = RequestOf(type);
     request.path = path;
     return EncodeRequest(request);
 }
@@ -334,7 +335,7 @@ TEST_F(HelperOverSim, RefusesWhatIsNotAWellFormedRequestAndGoesOn) {
 
 TEST_F(HelperOverSim, OpensOnlyWhatItsScanFoundAndExecutesUpToTheCap) {
     program.Send(EncodeRequest(RequestOf(RequestType::Scan)))
-        .Send(OpenRequest("sim:D"))
+        .Send(OpenRequest("sim:D", RequestType::OpenExclusive))
         .Send(WriteBufferRequest(16384))
         .Send(EncodeRequest(RequestOf(RequestType::Close, 1)))
         .Send(WriteBufferRequest(16));
@@ -352,6 +353,198 @@ TEST_F(HelperOverSim, OpensOnlyWhatItsScanFoundAndExecutesUpToTheCap) {
     EXPECT_EQ(machine.Drive(0).Log()[0].length, 16384u);
 }
 
+// One Execute request of `cdb` on `handle`: data out is `length` bytes of 0x5A.
+std::vector<uint8_t> ExecuteRequest(uint32_t handle, const std::array<uint8_t, 12>& cdb,
+                                    DataDirection direction, uint32_t length) {
+    static const std::vector<uint8_t> data(kMaxTransferLength, 0x5A);
+    Request request = RequestOf(RequestType::Execute, handle);
+    request.cdb = cdb;
+    request.direction = direction;
+    request.length = length;
+    request.timeoutSeconds = 60;
+    if (direction == DataDirection::Out) request.dataOut = std::span(data).first(length);
+    return EncodeRequest(request);
+}
+
+// The allow-list: every command the program sends passes in its own form, those that change the
+// drive only on an exclusive open; any other command, or another form of an allowed one, is
+// refused with its operation code named, and never reaches the drive.
+TEST_F(HelperOverSim, PassesOnlyTheCommandsOfAFlashAndTheDriveList) {
+    enum Outcome { Passes, ExclusiveOnly, Refused };
+    constexpr auto In = DataDirection::In;
+    constexpr auto Out = DataDirection::Out;
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 12> cdb;
+        DataDirection direction;
+        uint32_t length;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // What the drive list and the eligibility check send.
+        {"INQUIRY", {0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, In, 128, Passes},
+        {"TEST UNIT READY", {}, In, 0, Passes},
+        {"READ CD, the disc probe", {0xBE, 0, 0, 0, 0, 0x10, 0, 0, 1, 0x10, 0, 0}, In, 8, Passes},
+        {"READ BUFFER", {0x3C, 1, 1, 0, 0, 0, 0, 0x40, 0, 0, 0, 0}, In, 16384, Passes},
+        {"Read Flash ID", {0xDF, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 128, Passes},
+        // What only a flash sends, on the drive it holds alone.
+        {"START STOP UNIT load", {0x1B, 0, 0, 0, 0x03, 0, 0, 0, 0, 0, 0, 0}, In, 0, ExclusiveOnly},
+        {"START STOP UNIT stop", {0x1B, 0, 0, 0, 0x00, 0, 0, 0, 0, 0, 0, 0}, In, 0, ExclusiveOnly},
+        {"STOP PLAY/SCAN", {0x4E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 0, ExclusiveOnly},
+        {"WRITE BUFFER data",
+         {0x3B, 5, 1, 0, 0x40, 0, 0, 0x40, 0, 0, 0, 0},
+         Out,
+         16384,
+         ExclusiveOnly},
+        {"WRITE BUFFER profile",
+         {0x3B, 5, 1, 8, 0, 0, 0, 1, 0, 0x7F, 0, 0},
+         Out,
+         256,
+         ExclusiveOnly},
+        {"entry critical", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0}, In, 0, ExclusiveOnly},
+        {"burn", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, In, 16, ExclusiveOnly},
+        {"burn all", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0xA0, 0, 0}, In, 16, ExclusiveOnly},
+        {"Write E2", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0}, In, 0, ExclusiveOnly},
+        // Never.
+        {"READ(10)", {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, In, 2048, Refused},
+        {"START STOP UNIT eject", {0x1B, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
+        {"INQUIRY of a page", {0x12, 1, 0x80, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, In, 128, Refused},
+        {"INQUIRY longer than asked", {0x12, 0, 0, 0, 0x24, 0, 0, 0, 0, 0, 0, 0}, In, 128, Refused},
+        {"READ CD of another block", {0xBE, 0, 0, 0, 0, 0x11, 0, 0, 1, 0x10, 0, 0}, In, 8, Refused},
+        {"READ CD, more data", {0xBE, 0, 0, 0, 0, 0x10, 0, 0, 1, 0x10, 0, 0}, In, 2048, Refused},
+        {"WRITE BUFFER mode 7", {0x3B, 7, 1, 0, 0, 0, 0, 0, 16, 0, 0, 0}, Out, 16, Refused},
+        {"WRITE BUFFER buffer 0", {0x3B, 5, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0}, Out, 16, Refused},
+        {"WRITE BUFFER length unlike its data",
+         {0x3B, 5, 1, 0, 0, 0, 0, 0, 32, 0, 0, 0},
+         Out,
+         16,
+         Refused},
+        {"WRITE BUFFER control 0x81", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x81, 0, 0}, In, 16, Refused},
+        {"burn with data out", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, Out, 16, Refused},
+        {"READ BUFFER mode 2", {0x3C, 2, 1, 0, 0, 0, 0, 0, 16, 0, 0, 0}, In, 16, Refused},
+        {"vendor 0x12", {0xDF, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
+        {"Write E2 with data", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Out, 16, Refused},
+        {"TEST UNIT READY with a stray byte", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, In, 0, Refused},
+        {"WRITE(10)", {0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, Out, 2048, Refused},
+        {"FORMAT UNIT", {0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimMachine fresh;
+        fresh.Add(test::SampleDrive());
+        test::RealLookingTransport served(fresh);
+        ScriptedProgram script;
+        script.Send(OpenRequest("sim:D"))
+            .Send(OpenRequest("sim:D", RequestType::OpenExclusive))
+            .Send(ExecuteRequest(1, c.cdb, c.direction, c.length))
+            .Send(ExecuteRequest(2, c.cdb, c.direction, c.length));
+        EXPECT_EQ(ServeRequests(served, script), kHelperEnded);
+        ASSERT_EQ(script.replies.size(), 5u);
+        const Reply shared = script.ReplyAt(3);
+        const Reply exclusive = script.ReplyAt(4);
+        const std::string named = "command 0x" + text::Hex(c.cdb[0], 2) + " refused: ";
+        switch (c.outcome) {
+            case Passes:
+                EXPECT_EQ(shared.type, ReplyType::Executed);
+                EXPECT_EQ(exclusive.type, ReplyType::Executed);
+                EXPECT_EQ(fresh.Drive(0).Log().size(), 2u);
+                break;
+            case ExclusiveOnly:
+                ASSERT_EQ(shared.type, ReplyType::Refused);
+                EXPECT_EQ(shared.refusal, Refusal::NotExclusive);
+                EXPECT_EQ(shared.text, named +
+                                           "it changes the drive, and the drive is not opened "
+                                           "for one program alone");
+                EXPECT_EQ(exclusive.type, ReplyType::Executed);
+                EXPECT_EQ(fresh.Drive(0).Log().size(), 1u);
+                break;
+            case Refused:
+                ASSERT_EQ(shared.type, ReplyType::Refused);
+                ASSERT_EQ(exclusive.type, ReplyType::Refused);
+                EXPECT_EQ(shared.refusal, Refusal::CommandNotAllowed);
+                EXPECT_EQ(exclusive.text, named + "not a command the flash sends in this form");
+                EXPECT_TRUE(fresh.Drive(0).Log().empty());
+                break;
+        }
+    }
+}
+
+// A drive-changing command holds off the shutdown from the helper's side until its device is
+// closed; the program's own hold may go with the program. Shared opens and reading commands
+// take no hold.
+TEST_F(HelperOverSim, HoldsOffTheShutdownFromTheFirstDriveChangeUntilTheDriveCloses) {
+    struct Hold : platform::ShutdownHold {
+        explicit Hold(int& held) : held_(held) { ++held_; }
+        ~Hold() override { --held_; }
+        int& held_;
+    };
+    int held = 0;
+    int taken = 0;
+    const HoldOffShutdown hold = [&]() -> std::unique_ptr<platform::ShutdownHold> {
+        ++taken;
+        return std::make_unique<Hold>(held);
+    };
+    const std::array<uint8_t, 12> stop{0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::array<uint8_t, 12> inquiry{0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0};
+    struct Observer : Channel {
+        ScriptedProgram& inner;
+        int& held;
+        std::vector<int> heldAtReply;
+        Observer(ScriptedProgram& inner, int& held) : inner(inner), held(held) {}
+        bool Read(std::span<uint8_t> bytes) override { return inner.Read(bytes); }
+        bool Write(std::span<const uint8_t> bytes) override {
+            heldAtReply.push_back(held);
+            return inner.Write(bytes);
+        }
+    };
+    program.Send(OpenRequest("sim:D", RequestType::OpenExclusive))
+        .Send(ExecuteRequest(1, inquiry, DataDirection::In, 128))
+        .Send(ExecuteRequest(1, stop, DataDirection::In, 0))
+        .Send(ExecuteRequest(1, stop, DataDirection::In, 0))
+        .Send(EncodeRequest(RequestOf(RequestType::Close, 1)));
+    Observer observer(program, held);
+    EXPECT_EQ(ServeRequests(*served, observer, hold), kHelperEnded);
+    // Ready, Opened, INQUIRY: no hold; both stops: one hold; Closed: released.
+    EXPECT_EQ(observer.heldAtReply, (std::vector<int>{0, 0, 0, 1, 1, 0}));
+    EXPECT_EQ(taken, 1);
+}
+
+// Data in goes back as far as the drive delivered it: nothing of the disc probe's sector, and
+// nothing for a command that failed. The program's side fills the rest with zero and tells the
+// refusal's reason in its error text.
+TEST(DriveHelper, DataInIsOnlyWhatTheDriveDeliveredAndARefusalSaysWhy) {
+    sim::SimMachine machine;
+    machine.Add(test::SampleDrive());
+    test::RealLookingTransport served(machine);
+    ThroughHelper helper(served);
+    ASSERT_TRUE(helper.Connected());
+    const auto addresses = helper.Scan();
+    ASSERT_EQ(addresses.size(), 1u);
+    const OpenOutcome opened = helper.Open(addresses[0], OpenMode::Shared);
+    ASSERT_NE(opened.handle, nullptr);
+
+    std::vector<uint8_t> data(8, 0xEE);  // left from an earlier command
+    ScsiCommand probe;
+    probe.cdb = {0xBE, 0, 0, 0, 0, 0x10, 0, 0, 1, 0x10, 0, 0};
+    probe.data = data;
+    const CommandOutcome probed = opened.handle->Execute(probe);
+    EXPECT_TRUE(probed.delivered);
+    EXPECT_EQ(opened.handle->LastTransferredIn(), 0u);
+    EXPECT_EQ(data, std::vector<uint8_t>(8, 0));
+
+    std::vector<uint8_t> sector(2048, 0xEE);
+    ScsiCommand read10;
+    read10.cdb = {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    read10.data = sector;
+    const CommandOutcome refused = opened.handle->Execute(read10);
+    EXPECT_FALSE(refused.delivered);
+    EXPECT_EQ(refused.errorCode, kErrorHelperRefused);
+    EXPECT_EQ(helper.ErrorText(refused.errorCode),
+              "The drive helper refused the request: command 0x28 refused: not a command the "
+              "flash sends in this form.");
+    EXPECT_EQ(machine.Drive(0).Log().size(), 1u);  // the probe only
+}
+
 TEST_F(HelperOverSim, AFrameLongerThanAnyRequestEndsTheHelper) {
     program.SendRaw({0xFF, 0xFF, 0x00, 0x00}).Send(EncodeRequest(RequestOf(RequestType::Scan)));
     EXPECT_EQ(Serve(), kHelperStreamBroken);
@@ -360,14 +553,18 @@ TEST_F(HelperOverSim, AFrameLongerThanAnyRequestEndsTheHelper) {
 }
 
 TEST_F(HelperOverSim, ProgramDyingWhileSendingACommandLeavesTheDriveUntouched) {
-    program.Send(OpenRequest("sim:D")).Send(WriteBufferRequest(16384)).CutLast(100);
+    program.Send(OpenRequest("sim:D", RequestType::OpenExclusive))
+        .Send(WriteBufferRequest(16384))
+        .CutLast(100);
     EXPECT_EQ(Serve(), kHelperEnded);
     EXPECT_EQ(program.ReplyTypes(), (std::vector<ReplyType>{ReplyType::Ready, ReplyType::Opened}));
     EXPECT_TRUE(machine.Drive(0).Log().empty());
 }
 
 TEST_F(HelperOverSim, ProgramGoneWhenTheReplyIsDueEndsTheHelperBeforeTheNextCommand) {
-    program.Send(OpenRequest("sim:D")).Send(WriteBufferRequest(16)).Send(WriteBufferRequest(16));
+    program.Send(OpenRequest("sim:D", RequestType::OpenExclusive))
+        .Send(WriteBufferRequest(16))
+        .Send(WriteBufferRequest(16));
     program.writesLeft = 2;  // the greeting and the open's reply reach the program; no more
     EXPECT_EQ(Serve(), kHelperStreamBroken);
     EXPECT_EQ(machine.Drive(0).Log().size(), 1u);

@@ -262,6 +262,36 @@ TEST(DriveNames, OneCharacterPerDriveBothWays) {
     }
 }
 
+// The data-in a command delivers is what the kernel says arrived: the length less the residue,
+// none when the call failed and none for data-out, never more than the length.
+TEST(TransferredIn, IsTheLengthLessTheResidue) {
+    std::vector<uint8_t> buffer(128);
+    struct Case {
+        const char* name;
+        DataDirection direction;
+        int ioctlResult;
+        int resid;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"all of it", DataDirection::In, 0, 0, 128},
+        {"a short answer", DataDirection::In, 0, 92, 36},
+        {"nothing", DataDirection::In, 0, 128, 0},
+        {"a residue beyond the length", DataDirection::In, 0, 4096, 0},
+        {"a negative residue", DataDirection::In, 0, -8, 128},
+        {"the call failed", DataDirection::In, -1, 0, 0},
+        {"data out", DataDirection::Out, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScsiCommand command;
+        command.direction = c.direction;
+        command.data = buffer;
+        sg_io_hdr_t request{};
+        request.resid = c.resid;
+        EXPECT_EQ(TransferredIn(command, request, c.ioctlResult), c.expected) << c.name;
+    }
+}
+
 // A sysfs tree in a temporary directory, removed at the end.
 class FakeSysfs : public ::testing::Test {
   protected:
@@ -339,7 +369,7 @@ TEST_F(FakeSysfs, DriveThatCannotBeOpenedIsReportedAndLeftOut) {
 TEST_F(FakeSysfs, SgIoOnSomethingElseIsATransportFailure) {
     AddBlockDevice("sr0", "5\n");
     std::ofstream(root_ / "dev" / "sr0") << "not a drive";
-    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status", NodeCheck::None);
 
     OpenOutcome opened = transport.Open({'0', 0, 0, 0}, OpenMode::Shared);
     ASSERT_NE(opened.handle, nullptr);
@@ -391,7 +421,7 @@ TEST_F(FakeSysfs, SharedOpensWithRawIoPreferTheGenericDevice) {
         if (c.blockThere) std::ofstream(root_ / "dev" / "sr0") << "block";
         std::ofstream(root_ / "status")
             << "CapEff:\t" << (c.rawIo ? "0000000000020000" : "0000000000000000") << "\n";
-        LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+        LinuxTransport transport(root_, root_ / "dev", root_ / "status", NodeCheck::None);
 
         const OpenOutcome shared = transport.Open({'0', 0, 0, 0}, OpenMode::Shared);
         EXPECT_EQ(shared.handle != nullptr, c.sharedOpens);
@@ -401,6 +431,63 @@ TEST_F(FakeSysfs, SharedOpensWithRawIoPreferTheGenericDevice) {
         EXPECT_EQ(exclusive.handle != nullptr, c.exclusiveOpens);
     }
     EXPECT_EQ(GenericDeviceName(root_ / "missing", 0), std::nullopt);
+}
+
+// A node is opened only when it is the device sysfs lists. The tree's generic device is named
+// "null" so that the real /dev/null (character device 1:3) stands in for it.
+TEST_F(FakeSysfs, OnlyTheNodeSysfsListsIsOpened) {
+    struct Case {
+        const char* name;
+        const char* listed;  // the generic device's sysfs "dev" file; null: none
+        bool throughLink;    // the device directory holds a link to /dev/null instead
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the listed character device", "1:3\n", false, true},
+        {"another device number", "1:5\n", false, false},
+        {"no number in sysfs", nullptr, false, false},
+        {"a malformed number", "1-3\n", false, false},
+        {"a symbolic link to the device", "1:3\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "dev");
+        AddBlockDevice("sr0", "5\n");
+        const fs::path generic =
+            root_ / "class" / "block" / "sr0" / "device" / "scsi_generic" / "null";
+        fs::create_directories(generic);
+        if (c.listed) std::ofstream(generic / "dev") << c.listed;
+        if (c.throughLink) fs::create_symlink("/dev/null", root_ / "dev" / "null");
+        std::ofstream(root_ / "status") << "CapEff:\t0000000000020000\n";
+        const fs::path devices = c.throughLink ? root_ / "dev" : fs::path("/dev");
+        LinuxTransport transport(root_, devices, root_ / "status");
+        const OpenOutcome shared = transport.Open({'0', 0, 0, 0}, OpenMode::Shared);
+        EXPECT_EQ(shared.handle != nullptr, c.opens);
+    }
+    // A block device is required for /dev/srN: a character device with the right number is not
+    // one, nor a regular file.
+    const NodeFacts character{false, true, {11, 0}};
+    const NodeFacts block{true, false, {11, 0}};
+    EXPECT_TRUE(NodeIsTheDevice(block, NodeKind::Block, DeviceNumber{11, 0}));
+    EXPECT_FALSE(NodeIsTheDevice(character, NodeKind::Block, DeviceNumber{11, 0}));
+    EXPECT_FALSE(NodeIsTheDevice(block, NodeKind::Block, DeviceNumber{11, 1}));
+    EXPECT_FALSE(NodeIsTheDevice(block, NodeKind::Block, std::nullopt));
+    EXPECT_FALSE(NodeIsTheDevice({}, NodeKind::Character, DeviceNumber{0, 0}));
+
+    // The exclusive open of a regular file in place of /dev/sr0 is refused with its own text.
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "dev");
+    AddBlockDevice("sr0", "5\n");
+    std::ofstream(root_ / "class" / "block" / "sr0" / "dev") << "11:0\n";
+    std::ofstream(root_ / "dev" / "sr0") << "not a drive";
+    LinuxTransport transport(root_, root_ / "dev", root_ / "status");
+    const OpenOutcome exclusive = transport.Open({'0', 0, 0, 0}, OpenMode::Exclusive);
+    EXPECT_EQ(exclusive.handle, nullptr);
+    EXPECT_EQ(exclusive.errorCode, kNodeNotTheDrive);
+    EXPECT_EQ(transport.ErrorText(exclusive.errorCode),
+              "The device node is not the drive the system lists (a link, a file or another "
+              "device); it was not opened.");
 }
 
 TEST_F(FakeSysfs, RightsToWriteComeFromTheEffectiveCapabilities) {

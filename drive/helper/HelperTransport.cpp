@@ -39,6 +39,7 @@ struct HelperTransport::Connection {
     std::unique_ptr<Channel> channel;
     std::vector<uint8_t> payload;
     bool broken = false;
+    std::string lastRefusal;  // the text of the helper's last refusal of a command
 };
 
 namespace {
@@ -56,6 +57,7 @@ class HelperDeviceHandle : public DeviceHandle {
 
     CommandOutcome Execute(const ScsiCommand& command) override {
         CommandOutcome failed;
+        lastTransferredIn_ = 0;
         if (command.data.size() > kMaxTransferLength) {
             failed.errorCode = kErrorLengthBeyondBuffer;
             return failed;
@@ -73,23 +75,36 @@ class HelperDeviceHandle : public DeviceHandle {
             return failed;
         }
         if (reply->type == ReplyType::Refused) {
+            connection_->lastRefusal = reply->text;
             failed.errorCode = kErrorHelperRefused;
             return failed;
         }
-        const std::size_t expectedIn =
-            command.direction == DataDirection::In ? command.data.size() : 0;
-        if (reply->dataIn.size() != expectedIn) {
+        // The helper sends back what the drive transferred, never more than asked for; the
+        // rest of the caller's data is zero, not what an earlier command left there.
+        const std::size_t mostIn = command.direction == DataDirection::In ? command.data.size() : 0;
+        if (reply->dataIn.size() > mostIn) {
             connection_->Broken();
             failed.errorCode = kErrorHelperGone;
             return failed;
         }
-        std::copy(reply->dataIn.begin(), reply->dataIn.end(), command.data.begin());
+        if (command.direction == DataDirection::In) {
+            const auto end =
+                std::copy(reply->dataIn.begin(), reply->dataIn.end(), command.data.begin());
+            std::fill(end, command.data.end(), 0);
+        }
+        lastTransferredIn_.reset();
+        if (command.direction == DataDirection::In) {
+            lastTransferredIn_ = static_cast<uint32_t>(reply->dataIn.size());
+        }
         return reply->outcome;
     }
+
+    std::optional<uint32_t> LastTransferredIn() const override { return lastTransferredIn_; }
 
   private:
     std::shared_ptr<HelperTransport::Connection> connection_;
     uint32_t handle_;
+    std::optional<uint32_t> lastTransferredIn_;
 };
 
 }  // namespace
@@ -144,7 +159,11 @@ OpenOutcome HelperTransport::Open(const DeviceAddress& address, OpenMode mode) {
 
 std::string HelperTransport::ErrorText(uint32_t errorCode) const {
     if (errorCode == kErrorHelperGone) return "The drive helper has ended.";
-    if (errorCode == kErrorHelperRefused) return "The drive helper refused the request.";
+    if (errorCode == kErrorHelperRefused) {
+        const std::string& why = connection_->lastRefusal;
+        return why.empty() ? "The drive helper refused the request."
+                           : "The drive helper refused the request: " + why + ".";
+    }
     return local_.ErrorText(errorCode);
 }
 

@@ -16,9 +16,14 @@
 //     0x81 Drives   count u8, per drive: letter, haId, target, lun u8, path length u8, path
 //     0x82 Opened   handle u32 (0: not opened), error code u32
 //     0x83 Executed delivered u8, status u8, sense key byte u8, asc u8, ascq u8,
-//                   error code u32, data in (length bytes when in)
+//                   error code u32, data in (when in: the bytes the drive transferred, at most
+//                   length; the program takes the rest as zero)
 //     0x84 Closed   -
 //     0xFF Refused  reason u8, text
+//
+// Execute passes only the commands of the allow-list (CommandAllowList.h); those that change the
+// drive only under a handle opened with OpenExclusive. Anything else is Refused, naming the
+// operation code.
 #pragma once
 
 #include <array>
@@ -31,7 +36,8 @@
 
 namespace fwpak::drive::helper {
 
-inline constexpr uint8_t kProtocolVersion = 1;
+// 2: the allow-list, and data in cut to what the drive transferred.
+inline constexpr uint8_t kProtocolVersion = 2;
 inline constexpr uint8_t kReadyMayWrite = 1;
 inline constexpr uint8_t kReadySimulated = 2;
 
@@ -70,6 +76,8 @@ enum class Refusal : uint8_t {
     UnknownHandle = 4,      // no device open under that handle
     TooManyOpen = 5,        // kMaxOpenDevices are open already
     FrameTooLong = 6,       // the length prefix exceeds kMaxPayloadLength; the helper ends
+    CommandNotAllowed = 7,  // a command (or a form of it) that the program never sends
+    NotExclusive = 8,       // a command that changes the drive, on a device opened shared
 };
 
 // The program's own error codes for what happens between it and the helper.

@@ -4,6 +4,7 @@
 
 #include "common/TextFormat.h"
 #include "drive/Transport.h"
+#include "drive/linux/DeviceNode.h"
 #include "drive/linux/SgOutcome.h"
 
 namespace fwpak::drive::linuxos {
@@ -128,6 +129,10 @@ std::string ErrorText(uint32_t errorCode) {
         return "The transfer is longer than the data buffer; the command was not sent.";
     }
     if (errorCode == kErrorDeviceNotOpen) return "The drive is not open.";
+    if (errorCode == kNodeNotTheDrive) {
+        return "The device node is not the drive the system lists (a link, a file or another "
+               "device); it was not opened.";
+    }
     return {};
 }
 

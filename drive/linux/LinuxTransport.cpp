@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "drive/linux/Capabilities.h"
+#include "drive/linux/DeviceNode.h"
 #include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/SgOutcome.h"
@@ -49,21 +50,42 @@ class SgDeviceHandle : public DeviceHandle {
         reply.driverStatus = request.driver_status;
         const std::size_t written = std::min<std::size_t>(request.sb_len_wr, storage.sense.size());
         reply.sense = std::span<const uint8_t>(storage.sense.data(), written);
+        // Data-in past what the drive sent is zero, not what an earlier transfer left there.
+        lastTransferredIn_.reset();
+        if (command.direction == DataDirection::In) {
+            const std::size_t transferred = TransferredIn(command, request, reply.ioctlResult);
+            std::fill(command.data.begin() + static_cast<std::ptrdiff_t>(transferred),
+                      command.data.end(), 0);
+            lastTransferredIn_ = static_cast<uint32_t>(transferred);
+        }
         return ClassifySgReply(reply);
     }
 
+    std::optional<uint32_t> LastTransferredIn() const override { return lastTransferredIn_; }
+
   private:
     int fd_;
+    std::optional<uint32_t> lastTransferredIn_;
 };
 
 }  // namespace
 
 LinuxTransport::LinuxTransport(std::filesystem::path sysfsRoot,
                                std::filesystem::path deviceDirectory,
-                               std::filesystem::path processStatus)
+                               std::filesystem::path processStatus, NodeCheck nodeCheck)
     : sysfsRoot_(std::move(sysfsRoot)),
       deviceDirectory_(std::move(deviceDirectory)),
-      processStatus_(std::move(processStatus)) {}
+      processStatus_(std::move(processStatus)),
+      nodeCheck_(nodeCheck) {}
+
+OpenedNode LinuxTransport::OpenNode(const std::string& path, int flags, NodeKind kind,
+                                    const std::filesystem::path& sysfsEntry) const {
+    if (nodeCheck_ == NodeCheck::None) {
+        const int fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+        return {fd, fd < 0 ? static_cast<uint32_t>(errno) : 0u};
+    }
+    return OpenDeviceNode(path, flags, kind, SysfsDeviceNumber(sysfsEntry));
+}
 
 std::vector<DeviceAddress> LinuxTransport::Scan() {
     std::vector<DeviceAddress> addresses;
@@ -92,18 +114,22 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
     // So it serves a process that holds the capability, even if it drops it later; any other
     // process, or a drive without a generic device that opens, gets the block device (and its
     // error).
+    const std::filesystem::path blockEntry = sysfsRoot_ / "class" / "block" / KernelName(*index);
     if (mode == OpenMode::Shared && MayWriteToDrives()) {
         if (const auto generic = GenericDeviceName(sysfsRoot_, *index)) {
             const std::string genericPath = (deviceDirectory_ / *generic).string();
-            const int fd = ::open(genericPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) return {std::make_unique<SgDeviceHandle>(fd), 0};
+            const OpenedNode node =
+                OpenNode(genericPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC, NodeKind::Character,
+                         blockEntry / "device" / "scsi_generic" / *generic);
+            if (node.fd >= 0) return {std::make_unique<SgDeviceHandle>(node.fd), 0};
         }
     }
     const std::string path = DevicePath(address);
     const int exclusive = mode == OpenMode::Exclusive ? O_EXCL : 0;
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | exclusive);
-    if (fd < 0) return {nullptr, static_cast<uint32_t>(errno)};
-    return {std::make_unique<SgDeviceHandle>(fd), 0};
+    const OpenedNode node =
+        OpenNode(path, O_RDWR | O_NONBLOCK | O_CLOEXEC | exclusive, NodeKind::Block, blockEntry);
+    if (node.fd < 0) return {nullptr, node.errorCode};
+    return {std::make_unique<SgDeviceHandle>(node.fd), 0};
 }
 
 std::string LinuxTransport::ErrorText(uint32_t errorCode) const {

@@ -5,16 +5,22 @@
 #include <filesystem>
 
 #include "drive/Transport.h"
+#include "drive/linux/DeviceNode.h"
 
 // Not "linux": GNU mode predefines that name as a macro.
 namespace fwpak::drive::linuxos {
+
+// Whether an opened node must be the device sysfs lists (DeviceNode.h). Only tests whose trees
+// hold regular files in place of device nodes open without the check.
+enum class NodeCheck { AgainstSysfs, None };
 
 class LinuxTransport : public Transport {
   public:
     // The roots are parameters so tests can point them at directory trees of their own.
     explicit LinuxTransport(std::filesystem::path sysfsRoot = "/sys",
                             std::filesystem::path deviceDirectory = "/dev",
-                            std::filesystem::path processStatus = "/proc/self/status");
+                            std::filesystem::path processStatus = "/proc/self/status",
+                            NodeCheck nodeCheck = NodeCheck::AgainstSysfs);
 
     // One synchronous call per command; a clean command's result is 1.
     bool PassThrough() const override { return true; }
@@ -33,6 +39,8 @@ class LinuxTransport : public Transport {
     // check for a medium change; otherwise /dev/srN.
     // Exclusive: /dev/srN with O_EXCL as well, which the kernel refuses (EBUSY) while the drive
     // is mounted or another program holds it exclusively.
+    // Either node is opened only when it is the device sysfs lists: no symbolic link, a block
+    // or character device with sysfs's device number (kNodeNotTheDrive otherwise).
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;
@@ -46,9 +54,13 @@ class LinuxTransport : public Transport {
     std::string WriteRightsHint() const override;
 
   private:
+    OpenedNode OpenNode(const std::string& path, int flags, NodeKind kind,
+                        const std::filesystem::path& sysfsEntry) const;
+
     std::filesystem::path sysfsRoot_;
     std::filesystem::path deviceDirectory_;
     std::filesystem::path processStatus_;
+    NodeCheck nodeCheck_;
 };
 
 }  // namespace fwpak::drive::linuxos

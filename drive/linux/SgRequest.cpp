@@ -36,4 +36,12 @@ sg_io_hdr_t MakeSgRequest(const ScsiCommand& command, SgRequestStorage& storage)
     return request;
 }
 
+std::size_t TransferredIn(const ScsiCommand& command, const sg_io_hdr_t& request, int ioctlResult) {
+    if (command.direction != DataDirection::In || ioctlResult < 0) return 0;
+    const std::size_t length = command.data.size();
+    if (request.resid <= 0) return length;
+    const auto residue = static_cast<std::size_t>(request.resid);
+    return residue >= length ? 0 : length - residue;
+}
+
 }  // namespace fwpak::drive::linuxos

@@ -24,4 +24,9 @@ struct SgRequestStorage {
 
 sg_io_hdr_t MakeSgRequest(const ScsiCommand& command, SgRequestStorage& storage);
 
+// How many bytes of a data-in command the kernel says arrived: the request's length less its
+// residual count, none when the call failed, never more than the length (a driver that does
+// not count leaves the residue 0: all of it).
+std::size_t TransferredIn(const ScsiCommand& command, const sg_io_hdr_t& request, int ioctlResult);
+
 }  // namespace fwpak::drive::linuxos
