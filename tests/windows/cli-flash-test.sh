@@ -1,8 +1,13 @@
 #!/bin/bash
 # fwpak-cli.exe as a Windows 98 user runs it: in the Windows 98 prefix, beside the test
-# WNASPI32.DLL, it builds A1B3.EXE from the template and the sample database, then flashes it
-# to the drive at ASPI 0-1-0 with --yes. The flash must complete (exit 0), the report must name
-# the device and both revisions, and the listing afterwards must show the new firmware.
+# WNASPI32.DLL, it builds flashers from the template and flashes them to the drive at
+# ASPI 0-1-0 with --yes, each run a fresh drive (the library's drives live as long as the
+# process):
+#   - B5A2.EXE, a plain-method image for the drive's model, flashes completely: exit 0, the
+#     report names the device and both revisions;
+#   - A1B3.EXE, the sample's critical-method image, needs flash-profile code, which this build
+#     carries as stand-ins: refused with the stand-in message, nothing burned (exit 1). The drive
+#     was opened and asked for its flash chip, so the refusal is not about opening it.
 #   cli-flash-test.sh <wine-test.sh> <prefix> <dll-directory> <directory> <fwpak-cli.exe>
 #                     <template.exe> <sample-directory>
 set -euo pipefail
@@ -21,19 +26,41 @@ fail() {
   exit 1
 }
 
-status=0
-built=$(run build --db Fwpak.INI --model 0 --image A1B3.BIN --template "$template_name" --out-dir .) ||
-  status=$?
-[ "$status" -eq 0 ] && [ -f A1B3.EXE ] || fail "build exited $status, no A1B3.EXE" "$built"
-echo "ok: A1B3.EXE built"
-
-# The test library's drive lives as long as the process: one run flashes and checks.
-status=0
-report=$(run flash A1B3.EXE --device "ASPI 0-1-0" --yes --json) || status=$?
-[ "$status" -eq 0 ] || fail "flash exited $status" "$report"
-for wanted in '"status": "done"' '"device": "ASPI 0-1-0"' '"revision_before": "A150"' \
-  '"revision_after": "A1B3"' '"burn_sent": true' '"message": "Flash Completed."'; do
-  grep -qF "$wanted" <<<"$report" || fail "the report lacks $wanted" "$report"
+# The sample database's first model with the plain-method image of the second.
+cat >Plain.INI <<'INI'
+[MODEL00]
+Model=CDW-4816
+Inquiry=NORDA   CDW-4816
+FW-Range=A100-A1ZZ
+BINMask=B5*.BIN
+Vendor=NORDA
+Note=RELEASE
+INI
+cp "$sample/B5A2.BIN" .
+for flasher in "Fwpak.INI A1B3" "Plain.INI B5A2"; do
+  read -r database name <<<"$flasher"
+  status=0
+  built=$(run build --db "$database" --model 0 --image "$name.BIN" --template "$template_name" \
+    --out-dir .) || status=$?
+  [ "$status" -eq 0 ] && [ -f "$name.EXE" ] || fail "build exited $status, no $name.EXE" "$built"
 done
-echo "ok: flashed over ASPI through the command line"
-printf '%s\n' "$report"
+echo "ok: A1B3.EXE and B5A2.EXE built"
+
+# expect_report <flasher> <exit code> <wanted line>...
+expect_report() {
+  local flasher=$1 wanted_status=$2 status=0 report
+  shift 2
+  report=$(run flash "$flasher" --device "ASPI 0-1-0" --yes --json) || status=$?
+  [ "$status" -eq "$wanted_status" ] || fail "$flasher: flash exited $status, not $wanted_status" "$report"
+  for wanted in "$@"; do
+    grep -qF -- "$wanted" <<<"$report" || fail "$flasher: the report lacks $wanted" "$report"
+  done
+  echo "ok: $flasher exited $status"
+  printf '%s\n' "$report"
+}
+
+expect_report B5A2.EXE 0 '"status": "done"' '"device": "ASPI 0-1-0"' \
+  '"revision_before": "A150"' '"revision_after": "B5A2"' '"burn_sent": true' \
+  '"message": "Flash Completed."'
+expect_report A1B3.EXE 1 '"device": "ASPI 0-1-0"' '"revision_before": "A150"' \
+  '"burn_sent": false' 'stand-in flash profiles'
