@@ -6,7 +6,7 @@
 # flasher the window's must equal. Run it under run-i386.sh.
 #   window-session.sh <i686-tests-build-dir> <source-dir> <pictures-dir> <linux-fwpak-cli>
 set -euo pipefail
-build=$(cd "$1" && pwd) root=$(cd "$2" && pwd) pictures=$3 host_cli=$4
+build=$(cd "$1" && pwd) root=$(cd "$2" && pwd) pictures=$3 host_cli=$(realpath "$4")
 started=$(date +%s)
 export WINE=/usr/lib/wine/wine WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
 export WINEPREFIX=$build/wine-window
