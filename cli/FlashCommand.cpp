@@ -101,6 +101,9 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
                       kExitNotAllowed);
     }
     if (options_.device.empty()) return std::nullopt;
+    // Some transports reach no device before they are set up (ASPI loads its library first);
+    // when the set-up fails, the start-up reports it as the window does.
+    if (transport.Setup().openResult != 0) return std::nullopt;
     for (const auto& address : transport.Scan()) {
         if (transport.DevicePath(address) != options_.device) continue;
         const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Exclusive);

@@ -30,7 +30,11 @@ PACKAGES=(
   hyperfine libbenchmark-dev time jq
   locales
   ansible-core ansible-lint python3-jsonschema openssh-server
+  x11-apps netpbm fonts-wine
 )
+# The 32-bit Windows programs' stage: 32-bit Wine, run through qemu-i386 (this kernel runs no
+# 32-bit code itself), and the 32-bit C library to build the shim it needs.
+I386_PACKAGES=(wine32:i386 qemu-user-static libc6-dev-i386 lib32gcc-12-dev)
 
 # The stages compile mostly the same sources with several compilers and settings: a compiler
 # cache, when installed, keeps repeated and later runs short. Paths are hashed relative to the
@@ -57,6 +61,14 @@ install_missing() {
     echo "Installing: ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# Debian installs 32-bit packages (name:i386) once the architecture is known to dpkg.
+add_i386_architecture() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    as_root apt-get update -qq
   fi
 }
 
@@ -92,6 +104,8 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${PACKAGES[@]}"
+    add_i386_architecture
+    install_missing "${I386_PACKAGES[@]}"
     use_compiler_cache
     # GCC, warnings as errors.
     timed "default build" build default
@@ -118,6 +132,9 @@ case "${1:-}" in
     timed "windows" bash scripts/windows.sh ci
     # The Win32 window under Wine and Xvfb: its tests, and the template build and flash by clicks.
     timed "windows window" bash tests/win32/run-window-tests.sh build/windows-x64
+    # The 32-bit programs users get, run: their Windows tests, a flash over ASPI through
+    # fwpak-cli.exe, the template build by Fwpak-sim.exe against the Linux builder, the window.
+    timed "windows 32-bit" bash scripts/windows.sh test-i686
     # The Ansible collection with the real engine: simulated hosts, one over SSH on loopback.
     timed "ansible" bash contrib/ansible/tests/run-ansible-test.sh build/default
     # The Debian package: built, inspected, unpacked into a throw-away root and run there.

@@ -4,11 +4,15 @@
 #   bash scripts/windows.sh build-x64   x86_64 programs and tests
 #   bash scripts/windows.sh test-x64    the tests under Wine (CTest, Wine as the emulator)
 #   bash scripts/windows.sh build-i686  the programs users get (32-bit; tests off)
+#   bash scripts/windows.sh test-i686   the 32-bit programs run: their tests, a flash over ASPI
+#                                       by fwpak-cli.exe, the window session (under qemu-i386:
+#                                       tests/windows/i686/stage.sh)
 #   bash scripts/windows.sh check       imports and PE checks of both builds, a flasher built
 #                                       from each Windows template
 #   bash scripts/windows.sh dist        the i686 programs and the sample data in
 #                                       build/windows-dist/, ready to zip
-#   bash scripts/windows.sh ci          all of the above, each stage timed
+#   bash scripts/windows.sh ci          build-x64, test-x64, build-i686, check, each timed
+#                                       (test-i686 is a stage of its own in the test command)
 #
 # Needs the packages that scripts/quickstart.sh installs (mingw-w64 posix compilers, wine64).
 set -euo pipefail
@@ -115,6 +119,7 @@ case "${1:-}" in
   build-x64) build_x64 ;;
   test-x64) test_x64 ;;
   build-i686) build_i686 ;;
+  test-i686) bash tests/windows/i686/stage.sh "$PWD" ;;
   check) check ;;
   dist) dist ;;
   ci)
@@ -124,7 +129,7 @@ case "${1:-}" in
     timed check
     ;;
   *)
-    sed -n '2,15p' "$0" >&2
+    sed -n '2,19p' "$0" >&2
     exit 2
     ;;
 esac

@@ -57,7 +57,7 @@ std::string TextOf(HWND window) {
 HWND FindBox() {
     HWND found = nullptr;
     EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
+        [](HWND window, LPARAM data) CALLBACK -> BOOL {
             if (ClassOf(window) == "#32770" && IsWindowVisible(window) &&
                 TextOf(window) == kTitle) {
                 *reinterpret_cast<HWND*>(data) = window;
@@ -77,7 +77,7 @@ std::string BoxText(HWND box) {
     std::string text;
     EnumChildWindows(
         box,
-        [](HWND child, LPARAM data) -> BOOL {
+        [](HWND child, LPARAM data) CALLBACK -> BOOL {
             if (ClassOf(child) == "Static") {
                 const std::string part = TextOf(child);
                 if (!part.empty()) *reinterpret_cast<std::string*>(data) += part;
@@ -99,7 +99,7 @@ HWND Control(const std::string& name) {
     } search{name, nullptr};
     EnumChildWindows(
         form,
-        [](HWND child, LPARAM data) -> BOOL {
+        [](HWND child, LPARAM data) CALLBACK -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
             const std::string kind = ClassOf(child);
             const LONG style = GetWindowLongA(child, GWL_STYLE);

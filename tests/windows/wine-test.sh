@@ -29,7 +29,7 @@ case "$command" in
     if [ "$mode" = nt ] && [ -e "$WINEPREFIX/dosdevices/x:" ]; then
       # Back to a machine without CD drive letters.
       rm -f "$WINEPREFIX"/dosdevices/[d-y]:
-      "$WINE" reg delete 'HKLM\Software\Wine\Drives' /v x: /f >/dev/null 2>&1 || true
+      "$WINE" reg delete 'HKLM\Software\Wine\Drives' /v x: /f /reg:64 >/dev/null 2>&1 || true
       "$WINESERVER" -k || true
       "$WINESERVER" -w
     fi
@@ -39,7 +39,7 @@ case "$command" in
       mkdir -p "$WINEPREFIX/drives/$letter"
       ln -sfn "$WINEPREFIX/drives/$letter" "$WINEPREFIX/dosdevices/$letter:"
     done
-    "$WINE" reg add 'HKLM\Software\Wine\Drives' /v x: /d cdrom /f >/dev/null 2>&1
+    "$WINE" reg add 'HKLM\Software\Wine\Drives' /v x: /d cdrom /f /reg:64 >/dev/null 2>&1
     "$WINESERVER" -k || true
     "$WINESERVER" -w
     ;;
