@@ -353,7 +353,8 @@ TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"Missing.INI", "Can't load " + dir + "/Missing.INI\n"},
+        {"Missing.INI", "Can't load " + dir + "/Missing.INI\nfwpak-cli: " + dir +
+                            "/Missing.INI: No such file or directory\n"},
         {"Gap.INI", dir + "/Gap.INI > Session MODEL00 error!\n"},
         {"Half.INI", dir + "/Half.INI > Session MODEL01 error!\n"},
     };
@@ -473,7 +474,9 @@ TEST_F(CliWithSamples, BuildRefusesBadInputAndReportsAFailedBuild) {
     const auto missingDatabase =
         cli.Run({"build", "--db", "None.INI", "--model", "0", "--image", "A1B3.BIN"});
     EXPECT_EQ(missingDatabase.exitCode, kBadInput);
-    EXPECT_EQ(missingDatabase.err, "Can't load " + cli.Path("None.INI").string() + "\n");
+    EXPECT_EQ(missingDatabase.err, "Can't load " + cli.Path("None.INI").string() +
+                                       "\nfwpak-cli: " + cli.Path("None.INI").string() +
+                                       ": No such file or directory\n");
     // No flasher was left behind by any of them.
     EXPECT_FALSE(std::filesystem::exists(cli.Path("A1B3.EXE")));
     EXPECT_FALSE(std::filesystem::exists(cli.Path("A1ZZ.EXE")));
@@ -523,7 +526,8 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
         "Do you wish to continue?\nYes/No? Yes\n",
         "NORDA Flash Utility V1.049 CDW-4816\nSelect the NORDA drive you want to update:\n"
         "  > 0-0-0 D: NORDA   CDW-4816        A150\n",
-        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? Yes\n",
+        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? "
+        "Yes\n",
         "Write profile to drive's DRAM... \n",
         "Write BIN to drive's DRAM... \n",
         "Drive entry critical... \n",
@@ -781,16 +785,16 @@ TEST_F(CliProcess, DemoFlashesTheSimulatedDriveWithTheNewFirmware) {
 }
 
 TEST_F(CliProcess, DemoKeepsTheSampleDataAndTheFlasherWhereAsked) {
-    // A directory that does not exist yet is made; a second run over the kept files succeeds.
-    for (int round = 0; round < 2; ++round) {
-        const auto run = cli.Run({"demo", "--keep", "kept/here"});
-        EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
-        EXPECT_TRUE(Contains(run.out, "Written to kept/here:\n")) << run.out;
-        EXPECT_TRUE(Contains(run.out,
-                             "\nKept in kept/here: the sample data and the flasher "
-                             "A1B3.EXE.\n"));
-        EXPECT_FALSE(Contains(run.out, "removed"));
-    }
+    // A directory that does not exist yet is made; a second run over the kept files is refused
+    // (it would replace them).
+    const auto run = cli.Run({"demo", "--keep", "kept/here"});
+    EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Written to kept/here:\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out,
+                         "\nKept in kept/here: the sample data and the flasher "
+                         "A1B3.EXE.\n"));
+    EXPECT_FALSE(Contains(run.out, "removed"));
+    EXPECT_EQ(cli.Run({"demo", "--keep", "kept/here"}).exitCode, kBadInput);
     for (const char* name : {"Fwpak.INI", "A1B3.BIN", "A1C5.BIN", "B5A2.BIN", "A1B3.EXE"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(cli.Path("kept/here") / name)) << name;
     }
@@ -802,7 +806,7 @@ TEST_F(CliProcess, DemoKeepsTheSampleDataAndTheFlasherWhereAsked) {
     cli.WriteFile("a-file", "x");
     const auto notADirectory = cli.Run({"demo", "--keep", "a-file"});
     EXPECT_EQ(notADirectory.exitCode, kBadInput);
-    EXPECT_EQ(notADirectory.err, "fwpak-cli: a-file: cannot make the directory\n");
+    EXPECT_EQ(notADirectory.err, "fwpak-cli: a-file: Not a directory\n");
 }
 
 TEST_F(CliProcess, VersionNamesTheProgramAndItsVersion) {
