@@ -115,6 +115,56 @@ TEST_F(OffPaths, TheSampleWriterLeavesNoPartOfAFileAndSaysWhy) {
     EXPECT_EQ(Left(cli.Path("kept"), "A1B3"), std::vector<std::string>{});
 }
 
+// A --device that is no drive of this machine is named with the reason, before the warning:
+// nothing is asked, nothing sent, no trace begun.
+TEST_F(OffPaths, AWrongDeviceIsNamedBeforeTheWarning) {
+    ASSERT_EQ(Build(".").exitCode, kDone);
+    fs::create_directory(cli.Path("a-directory"));
+    const std::string notADrive = "not an optical drive: ";
+    struct Case {
+        std::string device;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/fwpak-absent", "/dev/fwpak-absent: No such file or directory"},
+        {"sim:D",
+         "sim:D: No such file or directory (a drive of a simulated machine is flashed with --sim "
+         "MACHINE.json)"},
+        {"a-directory", "a-directory: " + notADrive + "a directory"},
+        {"Fwpak.INI", "Fwpak.INI: " + notADrive + "a regular file"},
+        {"/dev/null", "/dev/null: " + notADrive +
+                          "a character device that is not one of this machine's CD/DVD drives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto run =
+            cli.Run({"flash", "A1B3.EXE", "--device", c.device, "--yes", "--trace", "trace.txt"});
+        EXPECT_EQ(run.exitCode, kBadInput);
+        EXPECT_EQ(run.err, "fwpak-cli: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(cli.Path("trace.txt")));
+    }
+}
+
+// With the error stream in a file, the questions are asked on the controlling terminal: an
+// answer that is neither yes nor no is asked again, Enter is No and says so. The file keeps the
+// box and the answer.
+TEST_F(OffPaths, QuestionsReachTheTerminalWhenTheErrorStreamIsAFile) {
+    ASSERT_EQ(Build(".").exitCode, kDone);
+    cli.WriteFile("machine.json", kOneDrive);
+    const int code = Shell(
+        "printf 'maybe\\n\\n' | script -qec \"$FWPAK flash A1B3.EXE --sim machine.json "
+        "--trace trace.txt 2>err.txt\" terminal.txt");
+    EXPECT_EQ(code, kNothingDone);
+    const std::string terminal = cli.ReadFile("terminal.txt");
+    EXPECT_TRUE(Contains(terminal,
+                         "Do you wish to continue?\r\nYes/No [No]? Please answer yes or no.\r\n"
+                         "Yes/No [No]? Not confirmed: nothing was sent to the drive.\r\n"))
+        << terminal;
+    EXPECT_TRUE(Contains(cli.ReadFile("err.txt"), "Do you wish to continue?\nYes/No [No]? No\n"));
+    EXPECT_FALSE(Contains(cli.ReadFile("trace.txt"), "3B 05"));
+}
+
 // A build that cannot write its flasher keeps the window's text and adds the system's reason on
 // the next line; so does a database that cannot be loaded.
 TEST_F(OffPaths, FileErrorsSayTheSystemsReason) {
@@ -134,6 +184,32 @@ TEST_F(OffPaths, FileErrorsSayTheSystemsReason) {
     const auto missing = cli.Run({"models", "/nonexist.INI"});
     EXPECT_EQ(missing.err,
               "Can't load /nonexist.INI\nfwpak-cli: /nonexist.INI: No such file or directory\n");
+}
+
+// A mistyped command names the nearest one; every message of the argument parser carries the
+// program's name.
+TEST_F(OffPaths, TheCommandLineSpeaksInItsOwnWords) {
+    const std::string help = "Run fwpak-cli --help for more information.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"flsh", "A1B3.EXE"}, "fwpak-cli: flsh: no such command; did you mean flash?\n"},
+        {{"-q", "drive"}, "fwpak-cli: drive: no such command; did you mean drives?\n"},
+        {{"ifno", "x"}, "fwpak-cli: ifno: no such command; did you mean info?\n"},
+        {{"frobnicate"},
+         "fwpak-cli: frobnicate: no such command (the commands: drives, info, models, build, "
+         "flash, demo)\n"},
+        {{"drives", "--bogus"}, "fwpak-cli: The following argument was not expected: --bogus\n"},
+        {{"info"}, "fwpak-cli: FILE is required\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = cli.Run(c.arguments);
+        EXPECT_EQ(run.exitCode, kBadInput) << c.err;
+        EXPECT_EQ(run.err, c.err + help);
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

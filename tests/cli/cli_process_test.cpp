@@ -523,10 +523,10 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
     const std::vector<std::string> expected = {
         "[Warning] ZEV Windows Flash utility\n\nWARNING:\n\nThis flash utility only supports "
         "NORDA CDW-4816 drive with firmware:A100-A1ZZ\n",
-        "Do you wish to continue?\nYes/No? Yes\n",
+        "Do you wish to continue?\nYes/No [No]? Yes\n",
         "NORDA Flash Utility V1.049 CDW-4816\nSelect the NORDA drive you want to update:\n"
         "  > 0-0-0 D: NORDA   CDW-4816        A150\n",
-        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? "
+        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No [No]? "
         "Yes\n",
         "Write profile to drive's DRAM... \n",
         "Write BIN to drive's DRAM... \n",
@@ -535,7 +535,7 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
         "Don't turn off the system, Flash is in progress...\n",
         "Flash Completed.\n",
         "The system needs to be restarted for the changes to take effect ?\n"
-        "Yes/No? No (this tool never restarts the machine)\n",
+        "Yes/No [No]? No (this tool never restarts the machine)\n",
         "Drive list now shows:\n    0-0-0 D: NORDA   CDW-4816        A1B3\n",
     };
     std::size_t from = 0;
@@ -642,7 +642,7 @@ TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
     const auto quiet = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "-y", "-q"});
     EXPECT_EQ(quiet.exitCode, kDone) << quiet.err;
     EXPECT_FALSE(Contains(quiet.err, "sim:D"));
-    EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+    EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));
 }
 
 // A burn the drive answers with CHECK CONDITION and an empty sense did not happen: the run
@@ -676,12 +676,6 @@ TEST_F(CliWithSamples, NothingToFlashExits3) {
     const auto noDrive = Flash("A1B3.EXE", R"({"drives": []})");
     EXPECT_EQ(noDrive.exitCode, kNothingDone);
     EXPECT_TRUE(Contains(noDrive.err, "\nCan't find ATAPI Drive !\n"));
-
-    // A device path that names no optical drive of this machine.
-    const auto device =
-        cli.Run({"flash", "A1B3.EXE", "--device", "/dev/fwpak-no-such-drive", "--yes"});
-    EXPECT_EQ(device.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(device.err, "\nCan't find ATAPI Drive !\n"));
 
     // The second edition refuses a drive whose revision begins with another letter.
     BuildFlasher(1, "B5A2.BIN", FWPAK_TEMPLATE2_PROGRAM);
