@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "drive/helper/HelperLoop.h"
 #include "drive/helper/posix/FdChannel.h"
@@ -11,6 +12,16 @@
 
 int main() {
     using namespace fwpak::drive;
+    // Started by hand on a terminal, its frames would be binary bytes on the screen: it says what
+    // it is instead, and serves nothing.
+    if (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0) {
+        std::fputs(
+            "fwpak-drive-helper: the drive helper of Fwpak, started by fwpak-cli and the Fwpak "
+            "window (through pkexec) to reach the drives; it talks to them over its standard "
+            "input and output, not to a person. Run fwpak-cli or Fwpak instead.\n",
+            stderr);
+        return 2;
+    }
     helper::posix::IgnoreBrokenPipes();
     // Ctrl-C and a closed terminal reach every program of the terminal's foreground group, this
     // one too: the program that started it holds them off during a flash, and decides; the
