@@ -85,7 +85,7 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        ReportDatabaseError(context, database, FullPath(options.database));
+        ReportDatabaseError(context, database);
         report.message = database.error;
         return kExitBadInput;
     }
@@ -132,7 +132,8 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
                                            outDir),
         nullptr);
     if (!outcome.complete) {
-        texts << text::TerminalSafe(outcome.message) << "\n";
+        texts << text::TerminalSafe(outcome.message) << "\n" << std::flush;
+        if (!outcome.reason.empty()) ReportError(context, outcome.reason);
         report.message = outcome.message;
         return kExitFailed;
     }

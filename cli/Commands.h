@@ -101,9 +101,9 @@ int RunDemo(const CliContext& context, const DemoOptions& options);
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);
 
-// The window's message for a database that cannot be used, and why a file that is there could
-// not be read (not a regular file, too large).
-void ReportDatabaseError(const CliContext& context, const app::flasherfile::ModelDatabase& database,
-                         const std::filesystem::path& path);
+// The window's message for a database that cannot be used, and on the next line why the file
+// could not be read (the system's reason, not a regular file, too large).
+void ReportDatabaseError(const CliContext& context,
+                         const app::flasherfile::ModelDatabase& database);
 
 }  // namespace fwpak::cli

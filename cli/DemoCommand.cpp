@@ -14,6 +14,7 @@
 #include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
+#include "cli/DemoDirectory.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
@@ -38,8 +39,18 @@ namespace fs = std::filesystem;
 constexpr int kDemoModel = 0;
 constexpr const char* kDemoImage = "A1B3.BIN";
 
+// Each phase's title reaches a pipe as the phase begins.
 void Phase(const CliContext& context, int number, const char* title) {
-    context.out << "\n=== " << number << ". " << title << " ===\n";
+    context.out << "\n=== " << number << ". " << title << " ===\n" << std::flush;
+}
+
+// A request to end the demo, or its output closed: the exit code to stop with (the scratch
+// directory goes as the demo returns); nothing to go on.
+std::optional<int> StopHere(const CliContext& context, const DemoInterruptions& interruptions) {
+    if (!context.out) return kExitFailed;
+    if (!interruptions.Requested()) return std::nullopt;
+    ReportError(context, "interrupted: the demonstration stops here");
+    return kExitInterruptedBeforeBurn;
 }
 
 // The template program installed beside fwpak-cli; fwpak-cli itself (a template build of the
@@ -77,12 +88,17 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     context.out << "Fwpak demonstration: a flasher is built from sample data and flashed into a\n"
                    "simulated drive. No real drive is touched.\n";
 
+    const DemoInterruptions interruptions(context.platform);
     Phase(context, 1, "Sample data");
     const bool keep = !options.keepDirectory.empty();
     std::optional<ScratchDirectory> scratch;
     fs::path directory;
     if (keep) {
         directory = options.keepDirectory;
+        if (const std::string refusal = KeepDirectoryRefusal(directory); !refusal.empty()) {
+            ReportError(context, refusal);
+            return kExitBadInput;
+        }
         std::error_code made;
         fs::create_directories(directory, made);
         if (made || !fs::is_directory(directory, made)) {
@@ -110,6 +126,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
                     << ", " << MethodOf(image.method) << ")\n";
     }
 
+    if (const auto stop = StopHere(context, interruptions)) return *stop;
+
     Phase(context, 2, "Model database");
     const app::flasherfile::ModelDatabase database = app::flasherfile::ReadModelDatabase(
         directory / sampledata::kSampleDatabaseName, context.platform);
@@ -125,6 +143,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     context.out << "Chosen: model " << kDemoModel << " (" << model.model << "), image "
                 << kDemoImage << "\n";
 
+    if (const auto stop = StopHere(context, interruptions)) return *stop;
+
     Phase(context, 3, "Build the flasher");
     const fs::path templatePath = TemplateProgram(context);
     context.out << "Template: " << templatePath.string() << "\n";
@@ -134,7 +154,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     const app::flasherfile::FlasherBuildOutcome built =
         app::flasherfile::BuildFlasherFile(request, nullptr);
     if (!built.complete) {
-        context.out << built.message << "\n";
+        context.out << built.message << "\n" << std::flush;
+        if (!built.reason.empty()) ReportError(context, built.reason);
         return kExitFailed;
     }
     context.out << "Build " << app::flasherfile::FlasherOutputName(kDemoImage) << " complete!\n";
@@ -152,6 +173,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
         ReportError(context, built.outputPath.string() + ": no complete package in it");
         return kExitFailed;
     }
+
+    if (const auto stop = StopHere(context, interruptions)) return *stop;
 
     Phase(context, 4, "Flash a simulated drive");
     drive::sim::SimMachine machine(drive::sim::DemoMachineDrives());
@@ -194,7 +217,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     } else {
         context.out << "\nThe scratch directory " << directory.string() << " is removed now.\n";
     }
-    return kExitDone;
+    context.out << std::flush;
+    return context.out ? kExitDone : kExitFailed;
 }
 
 }  // namespace fwpak::cli

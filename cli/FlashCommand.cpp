@@ -8,6 +8,7 @@
 #include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
+#include "cli/DeviceCheck.h"
 #include "cli/DriveErrorNote.h"
 #include "cli/ExitCode.h"
 #include "cli/FlashReport.h"
@@ -15,6 +16,7 @@
 #include "cli/FlashTerminal.h"
 #include "cli/MachineDrives.h"
 #include "cli/MachineJson.h"
+#include "cli/QuestionTerminal.h"
 #include "cli/RecordingTransport.h"
 #include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
@@ -94,6 +96,11 @@ int FlashRun::ChooseEdition(const package::PackageFile& flasher) {
 }
 
 std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
+    if (!options_.device.empty()) {
+        if (const auto refused = CheckNamedDevice(options_.device, transport)) {
+            return Refuse(refused->message, refused->exitCode);
+        }
+    }
     if (!transport.MayWriteToDrives()) {
         const std::string hint = transport.WriteRightsHint();
         return Refuse("flashing needs the rights to send commands that change a drive" +
@@ -122,7 +129,8 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
 
 int FlashRun::Run() {
     report_.device = options_.device;
-    if (!options_.yes && !context_.stdinIsTerminal) {
+    QuestionTerminal questions;
+    if (!options_.yes && !questions.Open(context_)) {
         return Refuse(
             "flash asks its questions on the terminal; with no terminal, answer them "
             "beforehand with --yes",
@@ -185,6 +193,7 @@ int FlashRun::Run() {
     terminal.allowReinstall = options_.allowReinstall;
     ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);
     ConnectFlashTerminal(context_, backend, recorder);
+    questions.Connect(backend);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err});

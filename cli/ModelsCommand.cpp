@@ -18,7 +18,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
-        ReportDatabaseError(context, database, FullPath(options.database));
+        ReportDatabaseError(context, database);
         return kExitBadInput;
     }
 

@@ -11,13 +11,11 @@ void ReportError(const CliContext& context, const std::string& message) {
     context.err << "fwpak-cli: " << text::TerminalSafe(message) << "\n" << std::flush;
 }
 
-void ReportDatabaseError(const CliContext& context, const app::flasherfile::ModelDatabase& database,
-                         const std::filesystem::path& path) {
+void ReportDatabaseError(const CliContext& context,
+                         const app::flasherfile::ModelDatabase& database) {
     context.err << text::TerminalSafe(database.error) << "\n";
-    std::error_code error;
-    if (!database.loadFailure.empty() && std::filesystem::exists(path, error)) {
-        ReportError(context, database.loadFailure);
-    }
+    // The window's message as it is, the system's reason on the next line.
+    if (!database.loadFailure.empty()) ReportError(context, database.loadFailure);
 }
 
 }  // namespace fwpak::cli

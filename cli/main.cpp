@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/CommandNames.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/HelpTexts.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("-V,--version", "fwpak-cli " FWPAK_VERSION);
     // The global flags are taken after the command too: "fwpak-cli flash X.EXE ... -q".
     app.fallthrough();
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return ParserMessage(error.what()); });
     bool quiet = false;
     bool verbose = false;
     auto* quietFlag = app.add_flag("-q,--quiet", quiet, "Draw no progress bar");
@@ -56,13 +60,21 @@ int main(int argc, char** argv) {
     // names and checks are taken apart): a run whose first argument names a command defines
     // only that command; any other run (--help, --version, a mistake) defines them all, so that
     // help and messages name every command.
+    static constexpr const char* kCommands[] = {"drives", "info",  "models",
+                                                "build",  "flash", "demo"};
     const std::string first = argc > 1 ? argv[1] : "";
     const auto wanted = [&first](const char* name) {
-        for (const char* command : {"drives", "info", "models", "build", "flash", "demo"}) {
+        for (const char* command : kCommands) {
             if (first == command) return first == name;
         }
         return true;
     };
+    const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+    if (const std::string unknown = UnknownCommand(NamedCommand(arguments), kCommands);
+        !unknown.empty()) {
+        std::cerr << ParserMessage(unknown);
+        return kExitBadInput;
+    }
     CLI::App* drivesCommand = nullptr;
     CLI::App* infoCommand = nullptr;
     CLI::App* modelsCommand = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "drive/helper/HelperLoop.h"
 #include "drive/helper/posix/FdChannel.h"
@@ -13,6 +14,16 @@
 
 int main() {
     using namespace fwpak::drive;
+    // Started by hand on a terminal, its frames would be binary bytes on the screen: it says what
+    // it is instead, and serves nothing.
+    if (::isatty(STDIN_FILENO) != 0 || ::isatty(STDOUT_FILENO) != 0) {
+        std::fputs(
+            "fwpak-drive-helper: the drive helper of Fwpak, started by fwpak-cli and the Fwpak "
+            "window (through pkexec) to reach the drives; it talks to them over its standard "
+            "input and output, not to a person. Run fwpak-cli or Fwpak instead.\n",
+            stderr);
+        return 2;
+    }
     helper::posix::IgnoreBrokenPipes();
     // Ctrl-C, a closed terminal and a plain kill reach this process too: the program that
     // started it holds them off during a flash, and decides; the helper goes on until that

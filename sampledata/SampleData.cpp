@@ -1,9 +1,10 @@
 #include "sampledata/SampleData.h"
 
 #include <algorithm>
-#include <fstream>
+#include <span>
 #include <system_error>
 
+#include "app/flasherfile/StagedFile.h"
 #include "drive/sim/ImageRevision.h"
 
 namespace fwpak::sampledata {
@@ -15,21 +16,22 @@ constexpr std::size_t kMarkerOffsets[] = {0x4000, 0x4008, 0x14000, 0x1100};
 constexpr std::size_t kProfileMarkerOffset = 0x14000;
 constexpr std::size_t kProfileModelOffset = 0x14010;
 constexpr std::size_t kCriticalMarkerOffset = 0x1100;
+constexpr auto kSamplePermissions =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::perms::group_read | std::filesystem::perms::others_read;
 
 void Put(std::vector<uint8_t>& image, std::size_t offset, std::string_view text) {
     std::copy(text.begin(), text.end(), image.begin() + static_cast<long>(offset));
 }
 
-bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size,
+// Written aside and renamed into place when whole: a full disk leaves no truncated sample.
+bool WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (out.fail()) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    app::flasherfile::StagedFile out(path);
+    if (out.Create() && out.Write(bytes) && out.Commit(kSamplePermissions)) return true;
+    const std::string reason = out.FailureReason();
+    error = "cannot write " + path.string() + (reason.empty() ? "" : ": " + reason);
+    return false;
 }
 
 }  // namespace
@@ -89,13 +91,15 @@ bool WriteSampleData(const std::filesystem::path& directory, std::string& error)
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     const auto database = SampleDatabaseText();
-    if (!WriteFile(directory / kSampleDatabaseName, database.data(), database.size(), error)) {
+    const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(database.data()),
+                                        database.size());
+    if (!WriteFile(directory / kSampleDatabaseName, text, error)) {
         return false;
     }
     for (const auto& sample : SampleImages()) {
         const auto image =
             MakeSampleImage(std::string_view(sample.fileName).substr(0, 4), sample.method);
-        if (!WriteFile(directory / sample.fileName, image.data(), image.size(), error)) {
+        if (!WriteFile(directory / sample.fileName, image, error)) {
             return false;
         }
     }

@@ -54,7 +54,7 @@ TEST(FlashSession, CompletedFlashIsDoneAndTheRestartIsAnsweredNo) {
     EXPECT_TRUE(session.Shown("Flash Completed.\n"));
     EXPECT_TRUE(
         session.Shown("The system needs to be restarted for the changes to take effect ?\n"
-                      "Yes/No? No (this tool never restarts the machine)\n"));
+                      "Yes/No [No]? No (this tool never restarts the machine)\n"));
     EXPECT_EQ(session.system.restartRequests, 0);
     // The refreshed drive list shows the drive's new revision.
     EXPECT_TRUE(

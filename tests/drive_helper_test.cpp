@@ -3,8 +3,10 @@
 // frame by frame; its end when the program goes away; and the built helper program itself.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <climits>
+#include <cstdio>
 #include <thread>
 
 #include "app/Texts.h"
@@ -587,6 +589,25 @@ TEST(DriveHelperProgram, GreetsRefusesAnyOtherDeviceAndEndsWithThePipe) {
     EXPECT_EQ(ParseReply(payload)->refusal, Refusal::NotAnOpticalDrive);
     EXPECT_EQ(ParseReply(payload)->text, "not an optical drive of this machine");
     channel.reset();
+}
+
+// Started by hand on a terminal (here a pseudo-terminal of script(1), in a session of its own)
+// it says what it is and exits 2, writing no frame to the screen.
+TEST(DriveHelperProgram, StartedOnATerminalItSaysWhatItIs) {
+    const std::string command = std::string("setsid -w script -qec '") +
+                                FWPAK_DRIVE_HELPER_PROGRAM + " --help' /dev/null </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string shown;
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        shown.append(buffer, got);
+    }
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(shown.rfind("fwpak-drive-helper: the drive helper of Fwpak,", 0), 0u) << shown;
+    EXPECT_EQ(shown.find('\0'), std::string::npos);
 }
 
 TEST(DriveHelperProgram, ANamedProgramThatIsNoHelperGivesNoTransport) {

@@ -72,7 +72,9 @@ TEST(SampleData, WritesIntoANewDirectoryOrSaysWhyNot) {
 
     test::WriteText(scratch / "file", "x");
     EXPECT_FALSE(WriteSampleData(scratch / "file", error));
-    EXPECT_EQ(error, "cannot write " + (scratch / "file" / "Fwpak.INI").string());
+    // The system's reason follows the file's name.
+    EXPECT_EQ(error, "cannot write " + (scratch / "file" / "Fwpak.INI").string() +
+                         ": Not a directory");
 }
 
 }  // namespace

@@ -28,14 +28,61 @@ TEST(TerminalBackend, PrintsABoxAsTheWindowShowsItAndAsksOnTheTerminal) {
     EXPECT_EQ(terminal.backend.MessageBox("Again?", "Title", Icon::Warning, Buttons::YesNo),
               Answer::No);
     EXPECT_TRUE(terminal.backend.Declined());
-    // Nothing more was typed: the question is answered No.
+    // Nothing more was typed: the question is answered No, and the user is told so.
     EXPECT_EQ(terminal.backend.MessageBox("Third?", "", Icon::Question, Buttons::YesNo),
               Answer::No);
     EXPECT_EQ(terminal.out.str(),
-              "[Question] Title\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? "
-              "[Warning] Title\nAgain?\nYes/No? "
-              "[Question]\nThird?\nYes/No? \n");
+              "[Question] Title\n\nUpdate Firmware A150 to A1B3 ?\nYes/No [No]? "
+              "[Warning] Title\nAgain?\nYes/No [No]? "
+              "[Question]\nThird?\nYes/No [No]? \nNot confirmed: nothing was sent to the drive.\n");
     EXPECT_EQ(terminal.backend.QuestionsAsked(), 3);
+}
+
+// The usual answers in any case and with blanks around them; anything else is asked again;
+// Enter and the end of the input are No and say so, except for the restart question.
+TEST(TerminalBackend, AsksAgainUntilTheAnswerIsYesOrNo) {
+    const std::string prompt = "Yes/No [No]? ";
+    const std::string again = "Please answer yes or no.\n";
+    const std::string notConfirmed = "Not confirmed: nothing was sent to the drive.\n";
+    struct Case {
+        std::string typed;
+        Answer answer;
+        std::string shown;  // after the box
+        bool restart = false;
+    };
+    const Case cases[] = {
+        {"YES\n", Answer::Yes, prompt},
+        {"  y \n", Answer::Yes, prompt},
+        {"No\n", Answer::No, prompt},
+        {"N\n", Answer::No, prompt},
+        {"maybe\nyess\nyes\n", Answer::Yes, prompt + again + prompt + again + prompt},
+        {"\n", Answer::No, prompt + notConfirmed},
+        {"", Answer::No, prompt + "\n" + notConfirmed},
+        {"?\n", Answer::No, prompt + again + prompt + "\n" + notConfirmed},
+        {"\n", Answer::No, prompt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        TerminalOptions options{false, true, false};
+        options.restartAnswersNo = false;
+        Terminal terminal(options, c.typed);
+        const std::string question = c.restart ? kRestartQuestion : "Go?";
+        EXPECT_EQ(terminal.backend.MessageBox(question, "", Icon::Question, Buttons::YesNo),
+                  c.answer);
+        EXPECT_EQ(terminal.out.str(), "[Question]\n" + question + "\n" + c.shown);
+    }
+}
+
+// Asked on another terminal (the controlling one), the box and the answer are shown there; the
+// output keeps the box and the answer given.
+TEST(TerminalBackend, AsksOnTheTerminalItIsGiven) {
+    Terminal terminal({false, true, false});
+    std::ostringstream tty;
+    std::istringstream typed("what\ny\n");
+    terminal.backend.AskOn(tty, typed);
+    EXPECT_EQ(terminal.backend.MessageBox("Go?", "T", Icon::Question, Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(tty.str(), "[Question] T\nGo?\nYes/No [No]? Please answer yes or no.\nYes/No [No]? ");
+    EXPECT_EQ(terminal.out.str(), "[Question] T\nGo?\nYes/No [No]? Yes\n");
 }
 
 TEST(TerminalBackend, YesBeforehandAnswersEverythingButTheRestart) {
@@ -46,7 +93,7 @@ TEST(TerminalBackend, YesBeforehandAnswersEverythingButTheRestart) {
                                           Buttons::YesNo),
               Answer::No);
     EXPECT_FALSE(terminal.backend.Declined());
-    EXPECT_NE(terminal.out.str().find("Yes/No? No (this tool never restarts the machine)\n"),
+    EXPECT_NE(terminal.out.str().find("Yes/No [No]? No (this tool never restarts the machine)\n"),
               std::string::npos);
 }
 

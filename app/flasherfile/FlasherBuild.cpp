@@ -34,6 +34,14 @@ FlasherBuildOutcome Failed(std::string message, std::optional<uint32_t> imageSiz
     return outcome;
 }
 
+// A failure with a file, and the system's reason for it.
+FlasherBuildOutcome FailedWith(std::string message, const std::filesystem::path& path,
+                               const std::string& reason, std::optional<uint32_t> imageSize = {}) {
+    FlasherBuildOutcome outcome = Failed(std::move(message), imageSize);
+    if (!reason.empty()) outcome.reason = path.string() + ": " + reason;
+    return outcome;
+}
+
 // The output, written front to back: the template up to and with the key-word, the header, the
 // image, the rest of the template.
 class OutputWriter {
@@ -117,8 +125,9 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const std::string outputName = FlasherOutputName(imageName);
 
     files::InputFile imageFile;
-    if (!imageFile.Open(request.imagePath, files::kImageFileLimit).empty()) {
-        return Failed("Open " + imageName + " fail!");
+    if (const std::string why = imageFile.Open(request.imagePath, files::kImageFileLimit);
+        !why.empty()) {
+        return FailedWith("Open " + imageName + " fail!", request.imagePath, why);
     }
     // An image longer than the image area would overwrite what the program keeps behind its
     // package region: refused before anything is written.
@@ -130,14 +139,19 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const auto imageSize = static_cast<uint32_t>(imageFile.Size());
 
     files::InputFile program;
-    if (!program.Open(request.templatePath, files::kProgramLimit).empty()) {
-        return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
+    if (const std::string why = program.Open(request.templatePath, files::kProgramLimit);
+        !why.empty()) {
+        return FailedWith("Open " + request.templatePath.string() + " fail!", request.templatePath,
+                          why, imageSize);
     }
     const auto length = static_cast<std::size_t>(program.Size());
     if (progress) progress->Begin(length);
 
     StagedFile output(request.outputDirectory / outputName);
-    if (!output.Create()) return Failed("Create " + outputName + " Fail", imageSize);
+    if (!output.Create()) {
+        return FailedWith("Create " + outputName + " Fail", output.Target(), output.FailureReason(),
+                          imageSize);
+    }
 
     const package::FileScan scan = FindKeyWordInFile(program, request.keyWord);
     if (scan.readFailed) {
@@ -172,7 +186,8 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                          (!inOrder || writer.CopyProgram(imageAt + imageSize, length));
     if (imageReadFailed) return Failed("Open " + imageName + " fail!");
     if (!written || !output.Commit(permissions)) {
-        return Failed("Write " + outputName + " Fail", imageSize);
+        return FailedWith("Write " + outputName + " Fail", output.Target(), output.FailureReason(),
+                          imageSize);
     }
 
     FlasherBuildOutcome outcome;

@@ -36,6 +36,9 @@ struct FlasherBuildOutcome {
     bool complete = false;
     // After a failure: the message to show.
     std::string message;
+    // After a failure with a file: "PATH: the system's reason" (the window shows only the
+    // message; the command line adds this).
+    std::string reason;
     // The image's length, once the image file was read.
     std::optional<uint32_t> imageSize;
     std::filesystem::path outputPath;

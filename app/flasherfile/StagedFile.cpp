@@ -1,6 +1,8 @@
 #include "app/flasherfile/StagedFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -10,15 +12,18 @@ namespace fwpak::app::flasherfile {
 namespace {
 
 // An existing target must be writable in place, as creating it anew would require: opening it
-// for appending changes nothing in it.
-bool TargetWritable(const std::filesystem::path& target) {
+// for appending changes nothing in it. Empty when it is; otherwise the reason.
+std::string TargetRefusal(const std::filesystem::path& target) {
     std::error_code error;
     const auto status = std::filesystem::status(target, error);
-    if (!std::filesystem::exists(status)) return true;  // no file, or a link to none
+    if (!std::filesystem::exists(status)) return {};  // no file, or a link to none
     // A directory, device or pipe of that name is never replaced (nor opened: a pipe would wait).
-    if (!std::filesystem::is_regular_file(status)) return false;
+    if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    errno = 0;
     std::ofstream probe(target, std::ios::binary | std::ios::app);
-    return probe.is_open();
+    if (!probe.is_open()) return std::strerror(errno != 0 ? errno : EACCES);
+    return {};
 }
 
 }  // namespace
@@ -32,7 +37,8 @@ StagedFile::~StagedFile() {
 // The file being written takes the first free name of "<name>.part", "<name>.part1", ...,
 // created exclusively: a name that exists (a file, a link, anything) is never opened.
 bool StagedFile::Create() {
-    if (!TargetWritable(target_)) return false;
+    reason_ = TargetRefusal(target_);
+    if (!reason_.empty()) return false;
     const std::string base = target_.filename().string() + ".part";
     for (int attempt = 0; attempt < 1000; ++attempt) {
         auto candidate =
@@ -47,6 +53,7 @@ bool StagedFile::Create() {
                 return false;
         }
     }
+    reason_ = std::strerror(EEXIST);
     return false;
 }
 
@@ -76,7 +83,10 @@ bool StagedFile::Commit(std::filesystem::perms permissions) {
     if (!out_.Close()) return false;
     std::error_code error;
     std::filesystem::rename(staging_, target_, error);
-    if (error) return false;
+    if (error) {
+        reason_ = error.message();
+        return false;
+    }
     committed_ = true;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "platform/files/Files.h"
 
@@ -34,6 +35,9 @@ class StagedFile {
     bool Commit(std::filesystem::perms permissions);
 
     const std::filesystem::path& Target() const { return target_; }
+    // After a failed step: the system's reason ("Permission denied", "No space left on
+    // device"); empty when nothing failed.
+    std::string FailureReason() const { return reason_.empty() ? out_.FailureReason() : reason_; }
 
   private:
     void Discard();
@@ -43,6 +47,7 @@ class StagedFile {
     platform::files::OutputFile out_;
     uint64_t end_ = 0;  // where Write appends
     bool committed_ = false;
+    std::string reason_;  // a failure outside the output file (the target, the rename)
 };
 
 }  // namespace fwpak::app::flasherfile

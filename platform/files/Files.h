@@ -80,12 +80,19 @@ class OutputFile {
     void SetPermissions(std::filesystem::perms permissions);
     // Completes the file; false when any write failed or it could not be completed.
     bool Close();
+    // After a failed creation, write or close: the system's reason ("No space left on
+    // device"); empty when nothing failed.
+    const std::string& FailureReason() const { return reason_; }
 
     struct Native;
 
   private:
+    // Marks the file failed with the reason of the system's last error.
+    bool Fail();
+
     std::unique_ptr<Native> native_;
     bool failed_ = false;
+    std::string reason_;
 };
 
 // A record written line by line as things happen (the trace of a flash): each line reaches the

@@ -66,17 +66,29 @@ OutputFile::~OutputFile() = default;
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 
+// The standard library keeps no reason: the C library's last error is the best there is.
+bool OutputFile::Fail() {
+    reason_ = std::strerror(errno != 0 ? errno : EIO);
+    failed_ = true;
+    return false;
+}
+
 Creation OutputFile::CreateNew(const std::filesystem::path& path) {
     native_.reset();
     failed_ = false;
+    reason_.clear();
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         return Creation::NameTaken;
     }
     auto native = std::make_unique<Native>();
     native->path = path;
+    errno = 0;
     native->out.open(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
-    if (!native->out.is_open()) return Creation::Failed;
+    if (!native->out.is_open()) {
+        Fail();
+        return Creation::Failed;
+    }
     native_ = std::move(native);
     return Creation::Created;
 }
@@ -88,11 +100,12 @@ bool OutputFile::IsOpen() const {
 bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
     if (!native_ || failed_) return false;
     auto& out = native_->out;
+    errno = 0;
     out.seekp(static_cast<std::streamoff>(offset));
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    if (!out) failed_ = true;
-    return !failed_;
+    if (!out) return Fail();
+    return true;
 }
 
 bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t length) {
@@ -100,11 +113,10 @@ bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t leng
     for (uint64_t done = 0; done < length;) {
         const auto piece =
             static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
+        errno = 0;
         const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
-        if (!got || *got != piece || !WriteAt(offset + done, std::span(buffer).first(piece))) {
-            failed_ = true;
-            return false;
-        }
+        if (!got || *got != piece) return Fail();
+        if (!WriteAt(offset + done, std::span(buffer).first(piece))) return false;
         done += piece;
     }
     return true;
@@ -119,10 +131,11 @@ void OutputFile::SetPermissions(std::filesystem::perms permissions) {
 
 bool OutputFile::Close() {
     if (!native_) return false;
+    errno = 0;
     native_->out.close();
-    const bool closed = !native_->out.fail();
+    if (native_->out.fail() && !failed_) Fail();
     native_.reset();
-    return closed && !failed_;
+    return !failed_;
 }
 
 struct LogFile::Native {

@@ -112,13 +112,25 @@ OutputFile::~OutputFile() = default;
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 
+bool OutputFile::Fail() {
+    // A write that put nothing without an error is a full device.
+    reason_ = std::strerror(errno != 0 ? errno : ENOSPC);
+    failed_ = true;
+    return false;
+}
+
 Creation OutputFile::CreateNew(const std::filesystem::path& path) {
     native_.reset();
     failed_ = false;
+    reason_.clear();
     auto native = std::make_unique<Native>();
     // O_EXCL: an existing name, a symbolic link included, is never opened.
     native->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (native->fd < 0) return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
+    if (native->fd < 0) {
+        if (errno == EEXIST) return Creation::NameTaken;
+        Fail();
+        return Creation::Failed;
+    }
     native_ = std::move(native);
     return Creation::Created;
 }
@@ -129,8 +141,9 @@ bool OutputFile::IsOpen() const {
 
 bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
     if (!native_ || failed_) return false;
-    if (!WriteWhole(native_->fd, bytes, static_cast<int64_t>(offset))) failed_ = true;
-    return !failed_;
+    errno = 0;
+    if (!WriteWhole(native_->fd, bytes, static_cast<int64_t>(offset))) return Fail();
+    return true;
 }
 
 namespace {
@@ -189,12 +202,12 @@ bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t leng
         if (cloned) return true;
     }
     if (native_->copyRangeWorks) {
+        errno = 0;
         switch (CopyRange(from, to, offset, length)) {
             case RangeCopy::Done:
                 return true;
             case RangeCopy::Failed:
-                failed_ = true;
-                return false;
+                return Fail();
             case RangeCopy::Unsupported:
                 native_->copyRangeWorks = false;
                 break;
@@ -204,11 +217,10 @@ bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t leng
     for (uint64_t done = 0; done < length;) {
         const auto piece =
             static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
+        errno = 0;
         const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
-        if (!got || *got != piece || !WriteAt(offset + done, std::span(buffer).first(piece))) {
-            failed_ = true;
-            return false;
-        }
+        if (!got || *got != piece) return Fail();
+        if (!WriteAt(offset + done, std::span(buffer).first(piece))) return false;
         done += piece;
     }
     return true;
@@ -223,8 +235,8 @@ bool OutputFile::Close() {
     const int fd = native_->fd;
     native_->fd = -1;
     native_.reset();
-    const bool closed = ::close(fd) == 0;
-    return closed && !failed_;
+    if (::close(fd) != 0 && !failed_) Fail();
+    return !failed_;
 }
 
 struct LogFile::Native {

@@ -9,9 +9,7 @@
 
 namespace fwpak::test {
 
-namespace {
-
-std::string ShellQuoted(const std::string& text) {
+std::string CliRunner::ShellQuoted(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) {
         if (c == '\'') {
@@ -22,8 +20,6 @@ std::string ShellQuoted(const std::string& text) {
     }
     return quoted + "'";
 }
-
-}  // namespace
 
 std::string CliRunner::Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,14 +53,15 @@ void CliRunner::CopySample(const std::string& name) const {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-CliRun CliRunner::Run(const std::vector<std::string>& arguments, const std::string& input) const {
+CliRun CliRunner::Run(const std::vector<std::string>& arguments, const std::string& input,
+                      const std::string& shellBefore) const {
     const auto in = directory_ / ".stdin";
     const auto out = directory_ / ".stdout";
     const auto err = directory_ / ".stderr";
     std::ofstream(in, std::ios::binary) << input;
 
-    std::string command =
-        "cd " + ShellQuoted(directory_.string()) + " && " + ShellQuoted(FWPAK_CLI_PROGRAM);
+    std::string command = shellBefore + "cd " + ShellQuoted(directory_.string()) +
+                          " && setsid -w " + ShellQuoted(FWPAK_CLI_PROGRAM);
     for (const auto& argument : arguments) command += " " + ShellQuoted(argument);
     command += " <" + ShellQuoted(in.string()) + " >" + ShellQuoted(out.string()) + " 2>" +
                ShellQuoted(err.string());

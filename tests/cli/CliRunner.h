@@ -46,8 +46,15 @@ class CliRunner {
     static std::string Slurp(const std::filesystem::path& path);
 
     // Runs fwpak-cli with these arguments in the scratch directory, standard input read from
-    // `input` (not a terminal), standard output and error collected.
-    CliRun Run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+    // `input` (not a terminal), standard output and error collected. The program runs in a
+    // session of its own, with no controlling terminal: it never asks the terminal the tests
+    // were started from. `shellBefore` is shell text run first in the same shell (limits,
+    // variables: "ulimit -f 100; ").
+    CliRun Run(const std::vector<std::string>& arguments, const std::string& input = "",
+               const std::string& shellBefore = "") const;
+
+    // A text quoted for the shell.
+    static std::string ShellQuoted(const std::string& text);
 
   private:
     std::filesystem::path directory_;

@@ -197,7 +197,8 @@ TEST_F(FlashSafety, YesAnswersOnlyTheUpgradeUnlessOlderOrReinstallIsAllowed) {
         const bool burnt = std::count(lines.begin(), lines.end(), kBurnLine) == 1;
         EXPECT_EQ(burnt, c.exitCode == kDone);
         if (c.exitCode != kDone) {
-            EXPECT_TRUE(Contains(run.err, "Yes/No? No (not answered beforehand)\n" + c.message))
+            EXPECT_TRUE(
+                Contains(run.err, "Yes/No [No]? No (not answered beforehand)\n" + c.message))
                 << run.err;
             EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.rfind("3B ", 0) == 0;
@@ -264,7 +265,7 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "sense": null
 }
 )");
-    EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+    EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));
 
     const auto failed = Flash(
         Machine("A150", R"({"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"})"), {"--json"});

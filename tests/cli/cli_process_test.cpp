@@ -361,7 +361,8 @@ TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"Missing.INI", "Can't load " + dir + "/Missing.INI\n"},
+        {"Missing.INI", "Can't load " + dir + "/Missing.INI\nfwpak-cli: " + dir +
+                            "/Missing.INI: No such file or directory\n"},
         {"Gap.INI", dir + "/Gap.INI > Session MODEL00 error!\n"},
         {"Half.INI", dir + "/Half.INI > Session MODEL01 error!\n"},
     };
@@ -482,7 +483,9 @@ TEST_F(CliWithSamples, BuildRefusesBadInputAndReportsAFailedBuild) {
     const auto missingDatabase =
         cli.Run({"build", "--db", "None.INI", "--model", "0", "--image", "A1B3.BIN"});
     EXPECT_EQ(missingDatabase.exitCode, kBadInput);
-    EXPECT_EQ(missingDatabase.err, "Can't load " + cli.Path("None.INI").string() + "\n");
+    EXPECT_EQ(missingDatabase.err, "Can't load " + cli.Path("None.INI").string() +
+                                       "\nfwpak-cli: " + cli.Path("None.INI").string() +
+                                       ": No such file or directory\n");
     // No flasher was left behind by any of them.
     EXPECT_FALSE(std::filesystem::exists(cli.Path("A1B3.EXE")));
     EXPECT_FALSE(std::filesystem::exists(cli.Path("A1ZZ.EXE")));
@@ -529,10 +532,11 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
     const std::vector<std::string> expected = {
         "[Warning] ZEV Windows Flash utility\n\nWARNING:\n\nThis flash utility only supports "
         "NORDA CDW-4816 drive with firmware:A100-A1ZZ\n",
-        "Do you wish to continue?\nYes/No? Yes\n",
+        "Do you wish to continue?\nYes/No [No]? Yes\n",
         "NORDA Flash Utility V1.049 CDW-4816\nSelect the NORDA drive you want to update:\n"
         "  > 0-0-0 D: NORDA   CDW-4816        A150\n",
-        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No? Yes\n",
+        "[Question] ZEV Windows Flash utility\n\nUpdate Firmware A150 to A1B3 ?\nYes/No [No]? "
+        "Yes\n",
         "Write profile to drive's DRAM... \n",
         "Write BIN to drive's DRAM... \n",
         "Drive entry critical... \n",
@@ -540,7 +544,7 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
         "Don't turn off the system, Flash is in progress...\n",
         "Flash Completed.\n",
         "The system needs to be restarted for the changes to take effect ?\n"
-        "Yes/No? No (this tool never restarts the machine)\n",
+        "Yes/No [No]? No (this tool never restarts the machine)\n",
         "Drive list now shows:\n    0-0-0 D: NORDA   CDW-4816        A1B3\n",
     };
     std::size_t from = 0;
@@ -647,7 +651,7 @@ TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
     const auto quiet = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "-y", "-q"});
     EXPECT_EQ(quiet.exitCode, kDone) << quiet.err;
     EXPECT_FALSE(Contains(quiet.err, "sim:D"));
-    EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No? Yes\n"));
+    EXPECT_TRUE(Contains(quiet.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));
 }
 
 // A burn the drive answers with CHECK CONDITION and an empty sense did not happen: the run
@@ -681,12 +685,6 @@ TEST_F(CliWithSamples, NothingToFlashExits3) {
     const auto noDrive = Flash("A1B3.EXE", R"({"drives": []})");
     EXPECT_EQ(noDrive.exitCode, kNothingDone);
     EXPECT_TRUE(Contains(noDrive.err, "\nCan't find ATAPI Drive !\n"));
-
-    // A device path that names no optical drive of this machine.
-    const auto device =
-        cli.Run({"flash", "A1B3.EXE", "--device", "/dev/fwpak-no-such-drive", "--yes"});
-    EXPECT_EQ(device.exitCode, kNothingDone);
-    EXPECT_TRUE(Contains(device.err, "\nCan't find ATAPI Drive !\n"));
 
     // The second edition refuses a drive whose revision begins with another letter.
     BuildFlasher(1, "B5A2.BIN", FWPAK_TEMPLATE2_PROGRAM);
@@ -790,16 +788,16 @@ TEST_F(CliProcess, DemoFlashesTheSimulatedDriveWithTheNewFirmware) {
 }
 
 TEST_F(CliProcess, DemoKeepsTheSampleDataAndTheFlasherWhereAsked) {
-    // A directory that does not exist yet is made; a second run over the kept files succeeds.
-    for (int round = 0; round < 2; ++round) {
-        const auto run = cli.Run({"demo", "--keep", "kept/here"});
-        EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
-        EXPECT_TRUE(Contains(run.out, "Written to kept/here:\n")) << run.out;
-        EXPECT_TRUE(Contains(run.out,
-                             "\nKept in kept/here: the sample data and the flasher "
-                             "A1B3.EXE.\n"));
-        EXPECT_FALSE(Contains(run.out, "removed"));
-    }
+    // A directory that does not exist yet is made; a second run over the kept files is refused
+    // (it would replace them).
+    const auto run = cli.Run({"demo", "--keep", "kept/here"});
+    EXPECT_EQ(run.exitCode, kDone) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Written to kept/here:\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out,
+                         "\nKept in kept/here: the sample data and the flasher "
+                         "A1B3.EXE.\n"));
+    EXPECT_FALSE(Contains(run.out, "removed"));
+    EXPECT_EQ(cli.Run({"demo", "--keep", "kept/here"}).exitCode, kBadInput);
     for (const char* name : {"Fwpak.INI", "A1B3.BIN", "A1C5.BIN", "B5A2.BIN", "A1B3.EXE"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(cli.Path("kept/here") / name)) << name;
     }
@@ -811,7 +809,7 @@ TEST_F(CliProcess, DemoKeepsTheSampleDataAndTheFlasherWhereAsked) {
     cli.WriteFile("a-file", "x");
     const auto notADirectory = cli.Run({"demo", "--keep", "a-file"});
     EXPECT_EQ(notADirectory.exitCode, kBadInput);
-    EXPECT_EQ(notADirectory.err, "fwpak-cli: a-file: cannot make the directory\n");
+    EXPECT_EQ(notADirectory.err, "fwpak-cli: a-file: Not a directory\n");
 }
 
 TEST_F(CliProcess, VersionNamesTheProgramAndItsVersion) {

@@ -22,6 +22,14 @@ for program in fwpak-cli Fwpak Fwpak2 Fwpak-sim fwpak-demo; do
   [ -f "$man_dir/$program.1" ] || fail "no page for $program"
 done
 
+# fwpak-cli's page lists each option once, and its machine description example keeps its
+# quotes when formatted (a request line would take them as its arguments' delimiters).
+twice=$(grep -A1 '^\.TP' "$man_dir/fwpak-cli.1" | grep -E '^\.B' | sort | uniq -d)
+[ -z "$twice" ] || fail "fwpak-cli.1 lists twice: $twice"
+groff -man -Tutf8 -P-cbou -rLL=200n "$man_dir/fwpak-cli.1" 2>/dev/null |
+  grep -qF '{"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A150"}]}' ||
+  fail "fwpak-cli.1: the MACHINE.json example lost its quotes"
+
 # The completion's answer for a command line whose last word is being completed.
 source "$completion"
 complete_words() {

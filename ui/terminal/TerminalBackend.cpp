@@ -131,10 +131,11 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
 Answer TerminalBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,
                                    Buttons buttons) {
     EndProgressLine();
-    out_ << "[" << IconLabel(icon) << "]";
-    if (!title.empty()) out_ << " " << text::TerminalSafeLine(title);
-    out_ << "\n";
-    PrintText(out_, text);
+    std::string box = std::string("[") + IconLabel(icon) + "]";
+    if (!title.empty()) box += " " + text::TerminalSafeLine(title);
+    box += "\n" + text::TerminalSafe(text);
+    if (text.empty() || text.back() != '\n') box += "\n";
+    out_ << box;
     if (buttons == Buttons::Ok) {
         lastMessage_ = Trimmed(text);
         out_ << "[OK]\n" << std::flush;
@@ -147,35 +148,69 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
             notCovered = RefusedWarning::Reinstall;
         }
     }
-    return Ask(Trimmed(text) == kRestartQuestion, notCovered);
+    return Ask(Trimmed(text) == kRestartQuestion, notCovered, box);
 }
 
-Answer TerminalBackend::Ask(bool restartQuestion, RefusedWarning notCovered) {
+Answer TerminalBackend::Ask(bool restartQuestion, RefusedWarning notCovered,
+                            const std::string& box) {
     ++questionsAsked_;
     if (restartQuestion && options_.restartAnswersNo) {
-        out_ << "Yes/No? No (this tool never restarts the machine)\n" << std::flush;
+        out_ << kQuestionPrompt << "No (this tool never restarts the machine)\n" << std::flush;
         return Answer::No;
     }
     if (options_.assumeYes && notCovered != RefusedWarning::None) {
-        out_ << "Yes/No? No (not answered beforehand)\n" << std::flush;
+        out_ << kQuestionPrompt << "No (not answered beforehand)\n" << std::flush;
         refused_ = notCovered;
         declined_ = true;
         return Answer::No;
     }
     if (options_.assumeYes) {
-        out_ << "Yes/No? Yes\n" << std::flush;
+        out_ << kQuestionPrompt << "Yes\n" << std::flush;
         return Answer::Yes;
     }
-    out_ << "Yes/No? " << std::flush;
-    std::string reply;
-    if (!std::getline(in_, reply)) {
-        out_ << "\n";
-        reply.clear();
+    Answer answer;
+    if (askOut_ != nullptr && askIn_ != nullptr) {
+        *askOut_ << box;
+        answer = ReadAnswer(*askOut_, *askIn_, restartQuestion);
+        out_ << kQuestionPrompt << (answer == Answer::Yes ? "Yes" : "No") << "\n" << std::flush;
+    } else {
+        answer = ReadAnswer(out_, in_, restartQuestion);
     }
-    const bool yes =
-        reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes" || reply == "YES";
-    if (!yes) declined_ = true;
-    return yes ? Answer::Yes : Answer::No;
+    if (answer != Answer::Yes) declined_ = true;
+    return answer;
+}
+
+namespace {
+
+// The answer without the blanks around it, in lower case (ASCII).
+std::string Normalised(const std::string& reply) {
+    const auto first = reply.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = reply.find_last_not_of(" \t\r");
+    std::string word = reply.substr(first, last - first + 1);
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return word;
+}
+
+}  // namespace
+
+Answer TerminalBackend::ReadAnswer(std::ostream& out, std::istream& in, bool restartQuestion) {
+    for (;;) {
+        out << kQuestionPrompt << std::flush;
+        std::string reply;
+        const bool typed = static_cast<bool>(std::getline(in, reply));
+        if (!typed) out << "\n";
+        const std::string word = typed ? Normalised(reply) : std::string();
+        if (word == "y" || word == "yes") return Answer::Yes;
+        if (word == "n" || word == "no") return Answer::No;
+        if (word.empty()) {
+            if (!restartQuestion) out << kNotConfirmed << "\n" << std::flush;
+            return Answer::No;
+        }
+        out << kAnswerYesOrNo << "\n";
+    }
 }
 
 void TerminalBackend::ShowMessage(const std::string& text) {

@@ -46,6 +46,14 @@ class TerminalBackend : public Backend {
         messageNote_ = std::move(note);
     }
 
+    // Questions are asked on this terminal (the controlling terminal, when the error stream
+    // goes to a file): the box and the prompt are shown there and the answer read there; the
+    // error stream keeps the box and the answer given.
+    void AskOn(std::ostream& out, std::istream& in) {
+        askOut_ = &out;
+        askIn_ = &in;
+    }
+
     // A line of the terminal's own (a command sent to the drive, in verbose mode), printed
     // above the progress bar, which is drawn again below it.
     void ShowLine(const std::string& line);
@@ -67,10 +75,15 @@ class TerminalBackend : public Backend {
     void ShowStatus(const std::string& caption);
     void DrawProgress(int min, int max, int position);
     void OverwriteBar(const std::string& text);
-    Answer Ask(bool restartQuestion, RefusedWarning notCovered);
+    Answer Ask(bool restartQuestion, RefusedWarning notCovered, const std::string& box);
+    // The answer typed on the terminal, asked again until it is yes or no; Enter and the end
+    // of the input are No.
+    Answer ReadAnswer(std::ostream& out, std::istream& in, bool restartQuestion);
 
     std::ostream& out_;
     std::istream& in_;
+    std::ostream* askOut_ = nullptr;
+    std::istream* askIn_ = nullptr;
     TerminalOptions options_;
     bool progressShown_ = false;
     std::string bar_;  // the bar as last drawn (on the screen while progressShown_)
@@ -84,6 +97,12 @@ class TerminalBackend : public Backend {
 // The restart question's text: the terminal never restarts the machine.
 inline constexpr const char* kRestartQuestion =
     "The system needs to be restarted for the changes to take effect ?";
+// How a question is asked: the answer Enter gives is in the brackets.
+inline constexpr const char* kQuestionPrompt = "Yes/No [No]? ";
+// Said when Enter or the end of the input answered No (never for the restart question).
+inline constexpr const char* kNotConfirmed = "Not confirmed: nothing was sent to the drive.";
+// Said when an answer is neither yes nor no, before the prompt again.
+inline constexpr const char* kAnswerYesOrNo = "Please answer yes or no.";
 // How the confirmation of a package not newer than the drive's firmware begins: with the warning
 // icon when it is older, the question icon when it is the same.
 inline constexpr const char* kNotNewerWarning = "WARNING !!!";
