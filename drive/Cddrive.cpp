@@ -85,11 +85,23 @@ bool CDDrive::Open() {
 }
 
 uint32_t CDDrive::OpenExclusive() {
+    if (channel_.transport.FlashesThroughListHandle()) {
+        if (!Handle) return kErrorDeviceNotOpen;
+        const uint32_t error = Handle->HoldForFlash();
+        listHandleHeld_ = error == 0;
+        return error;
+    }
     OpenOutcome opened =
         channel_.transport.Open({Letter_, HaId_, Target_, Lun_}, OpenMode::Exclusive);
     if (!opened.handle) return opened.errorCode != 0 ? opened.errorCode : kErrorDeviceNotOpen;
     exclusive_ = std::move(opened.handle);
     return 0;
+}
+
+void CDDrive::CloseExclusive() {
+    if (listHandleHeld_ && Handle) Handle->ReleaseFlashHold();
+    listHandleHeld_ = false;
+    exclusive_.reset();
 }
 
 std::string CDDrive::ErrorText(uint32_t errorCode) const {
