@@ -307,6 +307,8 @@ class MeddlingMachine : public drive::ForwardingTransport {
     bool refusalUpDuringFlash = false;
     std::vector<std::string> refusalTexts;
     bool busyAtBurn = false;
+    int comboAfterSelect = -1;  // the drive list's selection right after the sent notification
+    char burntThrough = ' ';    // the letter of CurDrive when the burn was sent
 
   private:
     class Handle : public drive::DeviceHandle {
@@ -338,6 +340,9 @@ class MeddlingMachine : public drive::ForwardingTransport {
             refusalUpDuringFlash = run_.backend.Form().RefusalShown();
             refusalTexts = OpenBoxTexts(app::ApplicationTitle);
             busyAtBurn = run_.backend.Form().Busy();
+            if (form_ != nullptr && form_->CurDrive != nullptr) {
+                burntThrough = form_->CurDrive->Letter();
+            }
         }
     }
 
@@ -347,6 +352,20 @@ class MeddlingMachine : public drive::ForwardingTransport {
         PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         PostMessageA(run_.Handle("ComboBox"), WM_KEYDOWN, VK_DOWN, 0);
+        // Commands from elsewhere: FLASH pressed by another program (posted and sent), the
+        // second drive chosen by a sent notification, FLASH's command as a keyboard accelerator
+        // gives it (no control handle).
+        const int flashId = GetDlgCtrlID(button);
+        PostMessageA(button, BM_CLICK, 0, 0);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        HWND combo = run_.Handle("ComboBox");
+        SendMessageA(combo, CB_SETCURSEL, 1, 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        comboAfterSelect = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        PostMessageA(form, WM_COMMAND, MAKEWPARAM(flashId, 1), 0);
+        PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(flashId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
         PostMessageA(form, WM_CLOSE, 0, 0);
         sessionEndAnswer = SendMessageA(form, WM_QUERYENDSESSION, 0, 0);
         sending_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -360,6 +379,10 @@ class MeddlingMachine : public drive::ForwardingTransport {
         });
     }
 
+  public:
+    app::TFlashForm* form_ = nullptr;
+
+  private:
     Win32WindowRun& run_;
     int writes_ = 0;
     bool readStarted_ = false;
@@ -376,8 +399,14 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
     bool shownAfterFlash = false;
     int refusals = 0;
 
-    run.Run(region, machine, [&](app::TFlashForm&) {
+    char driveAfterFlash = ' ';
+    int entryAfterFlash = -1;
+
+    run.Run(region, machine, [&](app::TFlashForm& form) {
+        machine.form_ = &form;
         ClickButton(run.Handle("FlashButton"));
+        driveAfterFlash = form.CurDrive != nullptr ? form.CurDrive->Letter() : ' ';
+        entryAfterFlash = form.ComboBox.ItemIndex();
         shownAfterFlash = IsWindow(run.Window()) && IsWindowVisible(run.Window());
         refusals = run.backend.Form().Refusals();
         EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
@@ -399,6 +428,19 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
     EXPECT_TRUE(run.machine.Drive(0).Burned());
     // The keystroke on the drive list changed nothing.
     EXPECT_EQ(SendMessageA(run.Handle("ComboBox"), CB_GETCURSEL, 0, 0), 0);
+    // No command from elsewhere ran a handler inside the flash: one burn, of the first drive,
+    // through the drive chosen before FLASH; the list went back to what the form holds.
+    const auto burns = [](const drive::sim::SimDrive& drive) {
+        return std::count_if(drive.Log().begin(), drive.Log().end(), [](const auto& logged) {
+            return logged.cdb[0] == 0x3B && (logged.cdb[9] == 0x80 || logged.cdb[9] == 0xA0);
+        });
+    };
+    EXPECT_EQ(burns(run.machine.Drive(0)), 1);
+    EXPECT_EQ(burns(run.machine.Drive(1)), 0);
+    EXPECT_EQ(machine.burntThrough, 'D');
+    EXPECT_EQ(machine.comboAfterSelect, 0);
+    EXPECT_EQ(driveAfterFlash, 'D');
+    EXPECT_EQ(entryAfterFlash, 0);
 }
 
 // The demonstration machine, whose burn lasts until another program has had an answer from the

@@ -621,8 +621,19 @@ LRESULT CALLBACK Win32FormWindow::GroupProc(HWND window, UINT message, WPARAM wP
 }
 
 void Win32FormWindow::Command(HWND control, WORD code) {
-    if (mirroring_ || controls_ == nullptr || !dispatch_ || control == nullptr) return;
+    if (mirroring_ || controls_ == nullptr || !dispatch_) return;
     FlashFormControls& controls = *controls_;
+    // While a handler runs, no command starts another one inside it, whatever sent it: a click,
+    // a BM_CLICK or WM_COMMAND sent or posted by another program, an accelerator. The lists show
+    // again what their form controls hold (the sender may have moved their selection).
+    if (busy_) {
+        mirroring_ = true;
+        MirrorComboBox(controls.ComboBox, Handle(controls.ComboBox.Name()));
+        MirrorFileList(controls.FileListBox1, Handle(controls.FileListBox1.Name()));
+        mirroring_ = false;
+        return;
+    }
+    if (control == nullptr) return;
     const int id = GetDlgCtrlID(control);
     if (id == kComboBoxId && code == CBN_SELCHANGE) {
         const auto index = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
