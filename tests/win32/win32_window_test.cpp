@@ -497,6 +497,60 @@ TEST(Win32WindowBusy, DuringALongBurnTheWindowStillAnswers) {
     EXPECT_TRUE(run.machine.Drive(0).Burned());
 }
 
+// The demonstration machine as a real one: a flash ends with the restart offer taken up.
+class RealLookingMachine : public drive::ForwardingTransport {
+  public:
+    using ForwardingTransport::ForwardingTransport;
+    bool Simulated() const override { return false; }
+};
+
+// The system asks the window whether the session may end as soon as the restart is asked for
+// (from its own thread, even for a forced reboot), while the FLASH handler that asked for it has
+// not yet returned: the window says yes, and its busy state and shutdown-block reason are gone.
+TEST(Win32WindowBusy, TheWindowDoesNotRefuseTheRestartItAskedFor) {
+    Win32WindowRun run;
+    run.Yes(3);  // the warning, the confirmation and the restart offer
+    RealLookingMachine machine(run.machine);
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    bool busyAtReboot = true;
+    bool answered = false;
+    DWORD_PTR mayEnd = 0;
+    run.duringRestart = [&] {
+        busyAtReboot = run.backend.Form().Busy();
+        HWND form = run.Window();
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread desktop([form, done, &answered, &mayEnd] {
+            answered = SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000,
+                                           &mayEnd) != 0;
+            SetEvent(done);
+        });
+        // This thread takes the sent question while the reboot call is out.
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, 10000, QS_SENDMESSAGE) ==
+               WAIT_OBJECT_0 + 1) {
+            MSG message;
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        desktop.join();
+        CloseHandle(done);
+    };
+    int refusals = -1;
+
+    run.Run(region, machine, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        refusals = run.backend.Form().Refusals();
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+    });
+
+    EXPECT_EQ(run.platform.restartRequests, 1);
+    EXPECT_FALSE(busyAtReboot);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(mayEnd, DWORD_PTR{TRUE});
+    EXPECT_EQ(refusals, 0);
+    ASSERT_EQ(run.boxes.size(), 3u);
+    EXPECT_EQ(run.boxes[2].text,
+              "The system needs to be restarted for the changes to take effect ?");
+}
+
 TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
     using ui::BusyEvent;
     using ui::win32::ClassifyWhileBusy;

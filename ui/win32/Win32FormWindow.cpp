@@ -462,6 +462,8 @@ void Win32FormWindow::BeginBusy() {
 }
 
 void Win32FormWindow::EndBusy() {
+    // The restart ends the busy state before the handler does (Win32RestartPlatform).
+    if (!busy_) return;
     KeepAnswering();
     // Input that arrived during the last step is dropped too.
     MSG message;
