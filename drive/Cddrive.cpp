@@ -13,6 +13,8 @@ constexpr std::size_t kProductIdWidth = 24;
 constexpr std::size_t kRevisionWidth = 4;
 constexpr std::size_t kInquiryIdentityOffset = 8;
 constexpr uint32_t kInquiryLength = 128;
+constexpr uint8_t kPeripheralTypeMask = 0x1F;  // INQUIRY byte 0, bits 0-4
+constexpr uint8_t kPeripheralTypeCdDvd = 0x05;
 
 // "%d-%d-%d %C: " in front of the identity.
 std::string AddressPrefix(uint8_t haId, uint8_t target, uint8_t lun, char letter) {
@@ -78,6 +80,12 @@ bool CDDrive::Open() {
     }
     Handle = std::move(opened.handle);
     if (!Identify()) {
+        Handle.reset();
+        return false;
+    }
+    // Only a CD/DVD device is listed, and so flashed: whatever else answers at an address (a
+    // disk behind the same adapter, a scanner) is left alone, without a word.
+    if ((channel_.InquiryBuffer[0] & kPeripheralTypeMask) != kPeripheralTypeCdDvd) {
         Handle.reset();
         return false;
     }
