@@ -284,6 +284,41 @@ TEST(Win32Window, FlashOnTheDemoMachineEndsWithFlashCompleted) {
     EXPECT_FALSE(run.machine.Drive(1).Burned());
 }
 
+// The task bar button names the application, while the form's title bar names the firmware: the
+// button belongs to an unseen window of the application's title that owns the form (an owned
+// window gets no button). Minimising the form sends the application to the task bar; the
+// button brings the form back.
+TEST(Win32Window, TheTaskBarShowsTheApplicationsTitle) {
+    Win32WindowRun run;
+    run.Yes();  // the warning
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    run.Run(region, [&](app::TFlashForm&) {
+        HWND form = run.Window();
+        HWND button = GetWindow(form, GW_OWNER);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button, run.backend.Form().TaskBarButton());
+        EXPECT_EQ(TextOf(button), "ZEV Windows Flash utility");
+        EXPECT_NE(TextOf(form), TextOf(button));
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_NE(GetWindowLongA(button, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        EXPECT_EQ(GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        EXPECT_EQ(GetWindow(button, GW_OWNER), nullptr);
+        RECT area;
+        GetWindowRect(button, &area);
+        EXPECT_EQ(area.right - area.left, 0);
+        EXPECT_EQ(area.bottom - area.top, 0);
+
+        SendMessageA(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(IsIconic(button));
+        EXPECT_FALSE(IsIconic(form));
+        EXPECT_FALSE(IsWindowVisible(form));
+        EXPECT_TRUE(IsWindowVisible(button));
+        ShowWindow(button, SW_RESTORE);  // the button pressed
+        EXPECT_FALSE(IsIconic(button));
+        EXPECT_TRUE(IsWindowVisible(form));
+    });
+}
+
 // The demonstration machine, with a person and the desktop acting on the window while the
 // flash runs: on the third block written they click FLASH again, type, ask the window to close
 // and ask whether the session may end; another program asks the window whether it answers.

@@ -251,8 +251,10 @@ void Win32FormWindow::Build() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     const auto& layout = FlashFormLayout();
 
+    // Owned by the task bar window, which carries the program's button.
     window_ = CreateWindowExA(0, kFormClass, "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                              nullptr, nullptr, instance, nullptr);
+                              taskBar_.Window(), nullptr, instance, nullptr);
+    taskBar_.SetForm(window_);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormProc));
     handles_[layout.front().name] = window_;
@@ -563,6 +565,16 @@ LRESULT Win32FormWindow::HandleForm(UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_SETCURSOR:
             if (SetCursorShape()) return TRUE;
+            break;
+        case WM_SHOWWINDOW:
+            // Hidden with the application's minimising, the button stays.
+            if (lParam == 0 && !taskBar_.Minimised()) taskBar_.Show(wParam != FALSE);
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                taskBar_.Minimise();
+                return 0;
+            }
             break;
         case WM_DPICHANGED:
             Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
