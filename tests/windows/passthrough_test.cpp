@@ -185,8 +185,9 @@ TEST(SimPassThroughSystemTest, OpensFollowTheSharingRules) {
         const auto second = m.system.OpenDevice("\\\\.\\D:", c.secondAccess, c.secondShare);
         EXPECT_EQ(second.lastError, c.expectedError);
         EXPECT_EQ(second.handle == drive::windows::kNoDevice, c.expectedError != 0);
-        // Once the first handle is closed, the second open is granted.
+        // Once the others are closed, the second open is granted.
         m.system.CloseDevice(first.handle);
+        if (second.handle != drive::windows::kNoDevice) m.system.CloseDevice(second.handle);
         EXPECT_NE(m.system.OpenDevice("\\\\.\\D:", c.secondAccess, c.secondShare).handle,
                   drive::windows::kNoDevice);
     }
@@ -207,7 +208,7 @@ TEST(PassThroughTransportTest, ASecondOpenOfAListedDriveIsASharingViolation) {
     // The flash's own way: the list's handle, locked for the run and unlocked after it.
     EXPECT_EQ(drives.Current()->OpenExclusive(), 0u);
     EXPECT_TRUE(m.system.Locked(0));
-    EXPECT_EQ(m.system.opened.size(), 1u);
+    EXPECT_EQ(m.system.opened.size(), 2u);  // the list's open and the refused one only
     drives.Current()->CloseExclusive();
     EXPECT_FALSE(m.system.Locked(0));
     EXPECT_EQ(m.system.codes, (std::vector<uint32_t>{0x4D014, 0x00090018, 0x0009001C}));
@@ -250,6 +251,7 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     ASSERT_NE(form.CurDrive, nullptr);
     drive.ClearLog();
     m.system.blocks.clear();
+    m.system.codes.clear();
 
     backend.Answer(ui::Answer::Yes);  // the confirmation
     backend.Answer(ui::Answer::No);   // no restart
@@ -263,7 +265,7 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     // the last.
     EXPECT_EQ(m.system.opened.size(), 1u);
     ASSERT_GE(m.system.codes.size(), 2u);
-    EXPECT_EQ(m.system.codes[1], 0x00090018u);
+    EXPECT_EQ(m.system.codes.front(), 0x00090018u);
     EXPECT_EQ(m.system.codes.back(), 0x0009001Cu);
     EXPECT_FALSE(m.system.Locked(0));
 
