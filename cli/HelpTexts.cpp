@@ -20,16 +20,19 @@ constexpr ExitCodeMeaning kExitCodes[] = {
 
 struct Example {
     std::string_view command;
-    std::string_view line;
+    std::string_view line;         // with the paths of a POSIX system
+    std::string_view windowsLine;  // with those of Windows
 };
 
 constexpr Example kExamples[] = {
-    {"drives", "fwpak-cli drives --sim cli/examples/machine.json"},
-    {"info", "fwpak-cli info A1B3.EXE"},
-    {"models", "fwpak-cli models Fwpak.INI"},
-    {"build", "fwpak-cli build --db Fwpak.INI --model 0 --image A1B3.BIN --out-dir /tmp"},
-    {"flash", "fwpak-cli flash /tmp/A1B3.EXE --device /dev/sr0"},
-    {"demo", "fwpak-cli demo --keep demo-files"},
+    {"drives", "fwpak-cli drives --sim cli/examples/machine.json", "fwpak-cli drives"},
+    {"info", "fwpak-cli info A1B3.EXE", "fwpak-cli info A1B3.EXE"},
+    {"models", "fwpak-cli models Fwpak.INI", "fwpak-cli models Fwpak.INI"},
+    {"build", "fwpak-cli build --db Fwpak.INI --model 0 --image A1B3.BIN --out-dir /tmp",
+     "fwpak-cli build --db Fwpak.INI --model 0 --image A1B3.BIN --out-dir C:\\Flashers"},
+    {"flash", "fwpak-cli flash /tmp/A1B3.EXE --device /dev/sr0",
+     "fwpak-cli flash C:\\Flashers\\A1B3.EXE --device \\\\.\\D:"},
+    {"demo", "fwpak-cli demo --keep demo-files", "fwpak-cli demo --keep demo-files"},
 };
 
 }  // namespace
@@ -46,16 +49,19 @@ std::string ExitCodesHelp() {
     return help;
 }
 
-std::string_view CommandExample(std::string_view command) {
+std::string_view CommandExample(std::string_view command, ExampleSystem system) {
     for (const auto& example : kExamples) {
-        if (example.command == command) return example.line;
+        if (example.command != command) continue;
+        return system == ExampleSystem::Windows ? example.windowsLine : example.line;
     }
     return {};
 }
 
-std::string ExamplesHelp(std::span<const std::string_view> commands) {
+std::string ExamplesHelp(std::span<const std::string_view> commands, ExampleSystem system) {
     std::string help = "Examples:\n";
-    for (const auto command : commands) help += "  " + std::string(CommandExample(command)) + "\n";
+    for (const auto command : commands) {
+        help += "  " + std::string(CommandExample(command, system)) + "\n";
+    }
     return help;
 }
 

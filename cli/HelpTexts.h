@@ -19,10 +19,16 @@ std::span<const ExitCodeMeaning> ExitCodeTable();
 // "Exit codes:" and one line per code.
 std::string ExitCodesHelp();
 
+// The system whose paths the examples show: a flasher in /tmp and /dev/sr0 mean nothing on
+// Windows, where a drive is "\\.\D:".
+enum class ExampleSystem { Posix, Windows };
+
 // A command line that runs `command` ("drives", "flash"...); empty for an unknown command.
-std::string_view CommandExample(std::string_view command);
+std::string_view CommandExample(std::string_view command,
+                                ExampleSystem system = ExampleSystem::Posix);
 
 // "Examples:" and one command line per command, in the order given.
-std::string ExamplesHelp(std::span<const std::string_view> commands);
+std::string ExamplesHelp(std::span<const std::string_view> commands,
+                         ExampleSystem system = ExampleSystem::Posix);
 
 }  // namespace fwpak::cli

@@ -27,6 +27,20 @@ class RecordingHandle : public drive::DeviceHandle {
         return outcome;
     }
 
+    // Where a flash holds the list's handle instead of opening the device again, the hold
+    // marks the flashed device.
+    uint32_t HoldForFlash() override {
+        const uint32_t error = inner_->HoldForFlash();
+        if (error == 0 && !log_.followed) {
+            log_.followed = true;
+            if (follower_) {
+                for (const auto& command : log_.commands) follower_(command);
+            }
+        }
+        return error;
+    }
+    void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
+
   private:
     std::unique_ptr<drive::DeviceHandle> inner_;
     std::string devicePath_;

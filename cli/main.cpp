@@ -20,9 +20,19 @@
 
 namespace {
 
+#ifdef _WIN32
+// The drive helper is started through pkexec, which Windows does not have.
+constexpr bool kOffersDriveHelper = false;
+constexpr fwpak::cli::ExampleSystem kExampleSystem = fwpak::cli::ExampleSystem::Windows;
+#else
+constexpr bool kOffersDriveHelper = true;
+constexpr fwpak::cli::ExampleSystem kExampleSystem = fwpak::cli::ExampleSystem::Posix;
+#endif
+
 // --elevate and --helper: the privileged drive helper, never with the simulated machine.
 void AddElevationOptions(CLI::App* command, fwpak::cli::ElevationOptions& elevation,
                          CLI::Option* sim) {
+    if (!kOffersDriveHelper) return;
     auto* elevate = command->add_flag(
         "--elevate", elevation.elevate,
         "Reach the drives through the drive helper, started with pkexec (asks to authenticate)");
@@ -45,6 +55,8 @@ int main(int argc, char** argv) {
         "fwpak-cli: lists optical drives, inspects flashers and images, reads model databases, "
         "builds flashers and flashes drives"};
     app.require_subcommand(1);
+    // "/x" is a path, never an option, on every system (CLI11 takes it as one on Windows).
+    app.allow_windows_style_options(false);
     app.set_version_flag("-V,--version", "fwpak-cli " FWPAK_VERSION);
     // The global flags are taken after the command too: "fwpak-cli flash X.EXE ... -q".
     app.fallthrough();
@@ -184,9 +196,11 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> commandNames;
     for (auto* command : app.get_subcommands({})) {
         commandNames.push_back(command->get_name());
-        command->footer("Example:\n  " + std::string(CommandExample(command->get_name())));
+        command->allow_windows_style_options(false);
+        command->footer("Example:\n  " +
+                        std::string(CommandExample(command->get_name(), kExampleSystem)));
     }
-    app.footer(ExamplesHelp(commandNames) + "\n" + ExitCodesHelp());
+    app.footer(ExamplesHelp(commandNames, kExampleSystem) + "\n" + ExitCodesHelp());
 
     try {
         app.parse(argc, argv);

@@ -22,6 +22,8 @@ class AnsweringHandle : public DeviceHandle {
         }
         return outcome.get();  // an exception of the command reaches the caller
     }
+    uint32_t HoldForFlash() override { return inner_->HoldForFlash(); }
+    void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
 
   private:
     std::unique_ptr<DeviceHandle> inner_;

@@ -13,6 +13,8 @@ constexpr std::size_t kProductIdWidth = 24;
 constexpr std::size_t kRevisionWidth = 4;
 constexpr std::size_t kInquiryIdentityOffset = 8;
 constexpr uint32_t kInquiryLength = 128;
+constexpr uint8_t kPeripheralTypeMask = 0x1F;  // INQUIRY byte 0, bits 0-4
+constexpr uint8_t kPeripheralTypeCdDvd = 0x05;
 
 // "%d-%d-%d %C: " in front of the identity.
 std::string AddressPrefix(uint8_t haId, uint8_t target, uint8_t lun, char letter) {
@@ -81,15 +83,33 @@ bool CDDrive::Open() {
         Handle.reset();
         return false;
     }
+    // Only a CD/DVD device is listed, and so flashed: whatever else answers at an address (a
+    // disk behind the same adapter, a scanner) is left alone, without a word.
+    if ((channel_.InquiryBuffer[0] & kPeripheralTypeMask) != kPeripheralTypeCdDvd) {
+        Handle.reset();
+        return false;
+    }
     return true;
 }
 
 uint32_t CDDrive::OpenExclusive() {
+    if (channel_.transport.FlashesThroughListHandle()) {
+        if (!Handle) return kErrorDeviceNotOpen;
+        const uint32_t error = Handle->HoldForFlash();
+        listHandleHeld_ = error == 0;
+        return error;
+    }
     OpenOutcome opened =
         channel_.transport.Open({Letter_, HaId_, Target_, Lun_}, OpenMode::Exclusive);
     if (!opened.handle) return opened.errorCode != 0 ? opened.errorCode : kErrorDeviceNotOpen;
     exclusive_ = std::move(opened.handle);
     return 0;
+}
+
+void CDDrive::CloseExclusive() {
+    if (listHandleHeld_ && Handle) Handle->ReleaseFlashHold();
+    listHandleHeld_ = false;
+    exclusive_.reset();
 }
 
 std::string CDDrive::ErrorText(uint32_t errorCode) const {

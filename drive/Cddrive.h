@@ -48,12 +48,13 @@ class CDDrive {
     bool Open();
     bool Identify();
 
-    // For a flash: opens the device a second time, for this program alone (the open is refused
-    // while the drive is mounted or another program holds it). While that open lasts, every
-    // command goes through it. Returns 0, or the transport's error code of the refused open.
+    // For a flash: makes the device this program's alone, the transport's way. Either a second
+    // open for this program alone (refused while the drive is mounted or another program holds
+    // it), through which every command goes while it lasts; or, where the transport flashes
+    // through the list's handle, a hold on that handle. Returns 0, or the transport's error code.
     uint32_t OpenExclusive();
-    void CloseExclusive() { exclusive_.reset(); }
-    bool HeldExclusively() const { return exclusive_ != nullptr; }
+    void CloseExclusive();
+    bool HeldExclusively() const { return exclusive_ != nullptr || listHandleHeld_; }
     // The system's text for a platform error code.
     std::string ErrorText(uint32_t errorCode) const;
     std::string DeviceLine();
@@ -98,6 +99,7 @@ class CDDrive {
     bool usable_ = false;
     std::unique_ptr<DeviceHandle> Handle;
     std::unique_ptr<DeviceHandle> exclusive_;
+    bool listHandleHeld_ = false;  // Handle is held for a flash
     std::string devicePath_;
     std::string Line_;
     std::string identity_;  // the 28-column identity field of the device line

@@ -20,6 +20,7 @@ class ForwardingTransport : public Transport {
         return inner_.Open(address, mode);
     }
     std::string ErrorText(uint32_t errorCode) const override { return inner_.ErrorText(errorCode); }
+    bool FlashesThroughListHandle() const override { return inner_.FlashesThroughListHandle(); }
     bool Simulated() const override { return inner_.Simulated(); }
     bool CompletedStatus(uint8_t status) const override { return inner_.CompletedStatus(status); }
     bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }

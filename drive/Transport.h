@@ -61,6 +61,12 @@ class DeviceHandle {
     // The bytes of data-in the last command transferred, where the transport learns it (SG_IO's
     // residual count); its data after them is zero. Nullopt: the transport does not say.
     virtual std::optional<uint32_t> LastTransferredIn() const { return std::nullopt; }
+
+    // On transports that flash through the drive list's handle: makes the device this program's
+    // alone until ReleaseFlashHold, by the system's own means. 0, or the system's error code
+    // when the device is in use and may not be flashed.
+    virtual uint32_t HoldForFlash() { return 0; }
+    virtual void ReleaseFlashHold() {}
 };
 
 struct OpenOutcome {
@@ -95,6 +101,12 @@ class Transport {
 
     // The system's text for an error code; empty when there is none.
     virtual std::string ErrorText(uint32_t errorCode) const = 0;
+
+    // How a flash gets the drive for itself. False: a second open in OpenMode::Exclusive, and
+    // every command of the flash through it. True: the handle the drive list opened stays in use
+    // and DeviceHandle::HoldForFlash holds it (where a second open of the same device would
+    // conflict with the first handle's share mode).
+    virtual bool FlashesThroughListHandle() const { return false; }
 
     // True for the simulated machine: stand-in profile code may be sent to it.
     virtual bool Simulated() const { return false; }

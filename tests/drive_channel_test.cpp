@@ -63,6 +63,31 @@ TEST(DriveChannel, IdentifiesEachDriveAndCutsProductIdAndRevision) {
     EXPECT_TRUE(f.messages.shown.empty());
 }
 
+// Whatever answers at an address but is no CD/DVD device (INQUIRY peripheral type other than 5)
+// is never listed, so never selected or flashed; the INQUIRY is all it is sent, and nothing is
+// said about it.
+TEST(DriveChannel, OnlyCdDvdDevicesAreListed) {
+    const struct {
+        const char* name;
+        uint8_t deviceType;
+    } others[] = {{"disk", 0x00}, {"tape", 0x01}, {"scanner", 0x06}, {"no device", 0x1F}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ChannelFixture f;
+        auto notCd = Drive("NORDA", "CDW-4816", "A150");  // the package's Inquiry matches it
+        notCd.deviceType = other.deviceType;
+        f.machine.Add(notCd);
+        f.machine.Add(Drive("NORDA", "CDW-4816", "A120"));
+        CDDrives drives(f.machine, f.messages);
+
+        ASSERT_EQ(drives.Count(), 1);
+        EXPECT_EQ(drives.Current()->Letter(), 'E');
+        ASSERT_EQ(f.machine.Drive(0).Log().size(), 1u);
+        EXPECT_EQ(f.machine.Drive(0).Log().front().cdb[0], 0x12);
+        EXPECT_TRUE(f.messages.shown.empty());
+    }
+}
+
 // A machine whose drives sit at a two-digit host adapter number.
 struct WideAddressMachine : drive::sim::SimMachine {
     std::vector<DeviceAddress> Scan() override { return {{'D', 12, 1, 0}}; }

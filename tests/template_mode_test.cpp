@@ -1,12 +1,15 @@
 // Template mode: the model database, the drop-down, the file list and the Build button.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Main.h"
+#include "app/flasherfile/IniFile.h"
 #include "app/flasherfile/ModelDatabase.h"
 #include "platform/NativePlatform.h"
 #include "sampledata/SampleData.h"
@@ -180,6 +183,51 @@ TEST_F(TemplateModeTest, DatabaseCasesThroughTheSystemsProfileService) {
         GTEST_SKIP() << "this system has no private-profile service";
     }
     RunDatabaseCases(dir, system.get());
+}
+
+// A stand-in for a system's private-profile service: it reads the whole file by the profile
+// rules, whatever its length.
+class WholeFileProfileService : public platform::FakePlatform {
+  public:
+    std::unique_ptr<platform::ProfileFile> OpenProfileFile(
+        const std::filesystem::path& path) const override {
+        std::ifstream file(path, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        return std::make_unique<flasherfile::IniFile>(text);
+    }
+};
+
+// A database longer than the program's own reader takes (a long comment) is read where the
+// system's service reads it; only without a service is it refused, and a missing one is still
+// "Can't load" with a service.
+TEST_F(TemplateModeTest, ADatabaseOverTheReadersLimitLoadsWhereTheSystemsServiceReadsIt) {
+    test::WriteText(dir / "Fwpak.INI",
+                    Section(0) + "; " + std::string(1100 * 1024, '-') + "\n" + Section(1));
+    WholeFileProfileService standIn;
+    const auto native = platform::MakeNativePlatform();
+    std::vector<const platform::Platform*> services{&standIn};
+    if (native->OpenProfileFile(dir / "Fwpak.INI")) services.push_back(native.get());
+    for (const platform::Platform* service : services) {
+        test::FormFixture withService;
+        PlaceBeside(withService);
+        withService.platform.profileService = service;
+        auto& form = withService.Start(test::TemplateRegion());
+        EXPECT_TRUE(withService.backend.shown.empty());
+        EXPECT_EQ(form.ModelList, (std::vector<std::string>{"MODEL-0", "MODEL-1"}));
+    }
+
+    auto& own = window.Start(test::TemplateRegion());
+    ASSERT_EQ(window.backend.shown.size(), 1u);
+    EXPECT_EQ(window.backend.shown[0].text, "Can't load " + DatabasePath());
+    EXPECT_EQ(own.ComboBox.Count(), 0);
+
+    std::filesystem::remove(dir / "Fwpak.INI");
+    test::FormFixture missing;
+    PlaceBeside(missing);
+    missing.platform.profileService = &standIn;
+    missing.Start(test::TemplateRegion());
+    ASSERT_EQ(missing.backend.shown.size(), 1u);
+    EXPECT_EQ(missing.backend.shown[0].text, "Can't load " + DatabasePath());
 }
 
 TEST_F(TemplateModeTest, AMissingDatabaseEndsStartUp) {

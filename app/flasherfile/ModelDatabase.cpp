@@ -1,9 +1,11 @@
 #include "app/flasherfile/ModelDatabase.h"
 
+#include <limits>
 #include <memory>
 
 #include "app/flasherfile/IniFile.h"
 #include "common/TextFormat.h"
+#include "platform/files/Files.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -28,15 +30,24 @@ ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& sec
             file.ReadString(section, "Note", kMissingValue)};
 }
 
-// Nothing when no readable file stands at the path. The program's own reader looks at it first:
-// it refuses what is not a regular file of a database's size and says why in `loadFailure`.
-// Where the system has a private-profile service, that service then answers the reads.
+// Nothing when no readable file stands at the path, and then why not in `loadFailure`. Where the
+// system has a private-profile service, that service answers the reads of any regular file that
+// opens, whatever its length: it reads the file itself, and a database it reads is never
+// reported as not loaded. Elsewhere the program's own reader takes the file, up to a database's
+// size limit (which keeps a huge file out of this program's memory).
 std::unique_ptr<platform::ProfileFile> OpenDatabase(const std::filesystem::path& path,
                                                     const platform::Platform& system,
                                                     std::string* loadFailure) {
+    if (auto file = system.OpenProfileFile(path)) {
+        platform::files::InputFile input;
+        const std::string refused = input.Open(path, {std::numeric_limits<uint64_t>::max(),
+                                                      platform::files::kModelDatabaseLimit.kind});
+        if (refused.empty()) return file;
+        if (loadFailure != nullptr) *loadFailure = refused;
+        return nullptr;
+    }
     auto portable = IniFile::Load(path, loadFailure);
     if (!portable) return nullptr;
-    if (auto file = system.OpenProfileFile(path)) return file;
     return std::make_unique<IniFile>(std::move(*portable));
 }
 

@@ -143,8 +143,8 @@ CommandOutcome SimDrive::Dispatch(const ScsiCommand& command) {
 CommandOutcome SimDrive::Inquiry(const ScsiCommand& command) {
     if (command.direction != DataDirection::In) return IllegalField();
     std::array<uint8_t, 96> reply{};
-    reply[0] = 0x05;  // CD/DVD device
-    reply[1] = 0x80;  // removable medium
+    reply[0] = config_.deviceType;  // 0x05: CD/DVD device
+    reply[1] = 0x80;                // removable medium
     reply[3] = 0x02;
     reply[4] = static_cast<uint8_t>(reply.size() - 5);
     const std::string identity = text::LeftAligned(config_.vendor, 8) +

@@ -32,6 +32,8 @@ struct SimDriveConfig {
     std::string vendor;    // 8 columns
     std::string product;   // 16 columns
     std::string revision;  // 4 columns
+    // The INQUIRY peripheral device type: 5 a CD/DVD drive, 0 a disk, and so on.
+    uint8_t deviceType = 0x05;
     std::array<uint8_t, 4> flashId{0xFF, 0xFF, 0x00, 0x00};
     unsigned becomingReady = 0;  // STOP PLAY/SCAN answers 02/04/01 this many times
     bool medium = false;

@@ -31,11 +31,31 @@ class PassThroughHandle : public DeviceHandle {
         return ClassifyPassThroughReply(reply);
     }
 
+    // The system's lock of the volume: granted only while no other handle is open on it, and
+    // while it lasts no other program opens it. Refused for another handle: the drive is in use.
+    // Refused for any other reason (no medium, so no file system holds the volume; a system
+    // that does not lock this kind of volume), the flash goes on with the list's handle, whose
+    // share mode already keeps every other writer (and so every other command sender) out.
+    uint32_t HoldForFlash() override {
+        const SystemControl lock = system_.Control(handle_, kFsctlLockVolume, {});
+        locked_ = lock.ok;
+        if (lock.ok) return 0;
+        if (lock.lastError == kErrorAccessDenied || lock.lastError == kErrorSharingViolation) {
+            return lock.lastError;
+        }
+        return 0;
+    }
+    void ReleaseFlashHold() override {
+        if (locked_) system_.Control(handle_, kFsctlUnlockVolume, {});
+        locked_ = false;
+    }
+
   private:
     PassThroughSystem& system_;
     SystemHandle handle_;
     DeviceAddress address_;
     PassThroughBlock block_{};
+    bool locked_ = false;
 };
 
 }  // namespace
@@ -53,7 +73,8 @@ std::string PassThroughTransport::DevicePath(const DeviceAddress& address) const
 }
 
 // Both modes open with the same share mode (read only): the volume refuses the open while
-// another program holds it for writing.
+// another handle holds it for writing, this program's own list handle included (a flash
+// therefore holds that handle instead, FlashesThroughListHandle).
 OpenOutcome PassThroughTransport::Open(const DeviceAddress& address, OpenMode) {
     const SystemOpen opened =
         system_.OpenDevice(DevicePath(address), kDeviceAccess, kDeviceShareMode);

@@ -13,6 +13,14 @@ namespace fwpak::drive::windows {
 inline constexpr uint32_t kDeviceAccess = 0xC0000000;  // GENERIC_READ | GENERIC_WRITE
 inline constexpr uint32_t kDeviceShareMode = 1;        // FILE_SHARE_READ
 
+// The volume lock a flash holds on the drive list's handle (FSCTL_LOCK_VOLUME and its release).
+inline constexpr uint32_t kFsctlLockVolume = 0x00090018;
+inline constexpr uint32_t kFsctlUnlockVolume = 0x0009001C;
+// The lock's refusals that say another handle is open on the volume (ERROR_ACCESS_DENIED,
+// ERROR_SHARING_VIOLATION): the drive is in use.
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorSharingViolation = 32;
+
 class PassThroughTransport : public Transport {
   public:
     explicit PassThroughTransport(PassThroughSystem& system) : system_(system) {}
@@ -22,6 +30,10 @@ class PassThroughTransport : public Transport {
 
     // The drive roots of type CD-ROM, in the system's order, at address 0-0-0.
     std::vector<DeviceAddress> Scan() override;
+
+    // A flash keeps the handle the drive list opened: a second open of "\\.\X:" with the same
+    // access would conflict with that handle's share mode wherever the volume enforces it.
+    bool FlashesThroughListHandle() const override { return true; }
 
     // "\\.\X:" for the address's letter.
     std::string DevicePath(const DeviceAddress& address) const override;

@@ -7,6 +7,7 @@
 #include "programs/WindowFrontEnd.h"
 #include "ui/win32/Win32Backend.h"
 #include "ui/win32/Win32MessageLoop.h"
+#include "ui/win32/Win32RestartPlatform.h"
 
 namespace fwpak::programs {
 
@@ -18,7 +19,8 @@ int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport
     // drive to become ready, the window goes on answering.
     const auto keepAnswering = [&backend] { backend.Form().KeepAnswering(); };
     drive::AnsweringTransport answering(transport, keepAnswering);
-    platform::AnsweringPlatform answeringPlatform(platform, keepAnswering);
+    ui::win32::Win32RestartPlatform restartPlatform(platform, backend.Form());
+    platform::AnsweringPlatform answeringPlatform(restartPlatform, keepAnswering);
     return app::RunProgram(
         {backend, answeringPlatform, answering, edition, package::EmbeddedRegion()}, loop);
 }

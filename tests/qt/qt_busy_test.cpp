@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -124,9 +125,11 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
     std::string refusalShown;
     std::string statusDuringBurn;
 
-    run.Run(region, machine, [&](app::TFlashForm&) {
+    char driveAfterFlash = ' ';
+    run.Run(region, machine, [&](app::TFlashForm& flashForm) {
         QWindow* window = run.Window().windowHandle();
         auto* button = run.Find<QPushButton>("FlashButton");
+        auto* combo = run.Find<QComboBox>("ComboBox");
         ASSERT_NE(window, nullptr);
 
         machine.duringBurn = [&] {
@@ -143,6 +146,10 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
                                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                 Qt::NoModifier));
             }
+            // Commands that come as no input event: an accessibility tool presses FLASH, and
+            // the drive list reports the second drive chosen.
+            QMetaObject::invokeMethod(button, [button] { button->click(); });
+            QMetaObject::invokeMethod(combo, [combo] { emit combo->activated(1); });
             QMetaObject::invokeMethod(&run.Window(), [&] {
                 const bool mayEnd = form.MaySessionEnd();
                 if (QMessageBox* box = form.RefusalBox()) refusalShown = box->text().toStdString();
@@ -167,6 +174,8 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
         EXPECT_FALSE(form.Busy());
         EXPECT_EQ(form.RefusalBox(), nullptr);  // gone with the flash
         EXPECT_TRUE(form.MaySessionEnd());
+        driveAfterFlash = flashForm.CurDrive != nullptr ? flashForm.CurDrive->Letter() : ' ';
+        EXPECT_EQ(run.Find<QComboBox>("ComboBox")->currentIndex(), 0);
     });
 
     EXPECT_TRUE(waitedForTheWindow) << "the window handled no event while the burn was out";
@@ -177,6 +186,7 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
     EXPECT_EQ(form.Refusals(), 2);  // the close request and the session's end
     // One flash: the second click never arrived, before or after the first one's end.
     EXPECT_EQ(machine.burns, 1);
+    EXPECT_EQ(driveAfterFlash, 'D');  // the drive the flash began with
     ASSERT_EQ(run.boxes.seen.size(), 3u);
     EXPECT_EQ(run.boxes.seen[2].text,
               "The system needs to be restarted for the changes to take effect ?");

@@ -284,6 +284,41 @@ TEST(Win32Window, FlashOnTheDemoMachineEndsWithFlashCompleted) {
     EXPECT_FALSE(run.machine.Drive(1).Burned());
 }
 
+// The task bar button names the application, while the form's title bar names the firmware: the
+// button belongs to an unseen window of the application's title that owns the form (an owned
+// window gets no button). Minimising the form sends the application to the task bar; the
+// button brings the form back.
+TEST(Win32Window, TheTaskBarShowsTheApplicationsTitle) {
+    Win32WindowRun run;
+    run.Yes();  // the warning
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    run.Run(region, [&](app::TFlashForm&) {
+        HWND form = run.Window();
+        HWND button = GetWindow(form, GW_OWNER);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button, run.backend.Form().TaskBarButton());
+        EXPECT_EQ(TextOf(button), "ZEV Windows Flash utility");
+        EXPECT_NE(TextOf(form), TextOf(button));
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_NE(GetWindowLongA(button, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        EXPECT_EQ(GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        EXPECT_EQ(GetWindow(button, GW_OWNER), nullptr);
+        RECT area;
+        GetWindowRect(button, &area);
+        EXPECT_EQ(area.right - area.left, 0);
+        EXPECT_EQ(area.bottom - area.top, 0);
+
+        SendMessageA(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(IsIconic(button));
+        EXPECT_FALSE(IsIconic(form));
+        EXPECT_FALSE(IsWindowVisible(form));
+        EXPECT_TRUE(IsWindowVisible(button));
+        ShowWindow(button, SW_RESTORE);  // the button pressed
+        EXPECT_FALSE(IsIconic(button));
+        EXPECT_TRUE(IsWindowVisible(form));
+    });
+}
+
 // The demonstration machine, with a person and the desktop acting on the window while the
 // flash runs: on the third block written they click FLASH again, type, ask the window to close
 // and ask whether the session may end; another program asks the window whether it answers.
@@ -307,6 +342,8 @@ class MeddlingMachine : public drive::ForwardingTransport {
     bool refusalUpDuringFlash = false;
     std::vector<std::string> refusalTexts;
     bool busyAtBurn = false;
+    int comboAfterSelect = -1;  // the drive list's selection right after the sent notification
+    char burntThrough = ' ';    // the letter of CurDrive when the burn was sent
 
   private:
     class Handle : public drive::DeviceHandle {
@@ -338,6 +375,9 @@ class MeddlingMachine : public drive::ForwardingTransport {
             refusalUpDuringFlash = run_.backend.Form().RefusalShown();
             refusalTexts = OpenBoxTexts(app::ApplicationTitle);
             busyAtBurn = run_.backend.Form().Busy();
+            if (form_ != nullptr && form_->CurDrive != nullptr) {
+                burntThrough = form_->CurDrive->Letter();
+            }
         }
     }
 
@@ -347,6 +387,20 @@ class MeddlingMachine : public drive::ForwardingTransport {
         PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         PostMessageA(run_.Handle("ComboBox"), WM_KEYDOWN, VK_DOWN, 0);
+        // Commands from elsewhere: FLASH pressed by another program (posted and sent), the
+        // second drive chosen by a sent notification, FLASH's command as a keyboard accelerator
+        // gives it (no control handle).
+        const int flashId = GetDlgCtrlID(button);
+        PostMessageA(button, BM_CLICK, 0, 0);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        HWND combo = run_.Handle("ComboBox");
+        SendMessageA(combo, CB_SETCURSEL, 1, 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        comboAfterSelect = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        PostMessageA(form, WM_COMMAND, MAKEWPARAM(flashId, 1), 0);
+        PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(flashId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
         PostMessageA(form, WM_CLOSE, 0, 0);
         sessionEndAnswer = SendMessageA(form, WM_QUERYENDSESSION, 0, 0);
         sending_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -360,6 +414,10 @@ class MeddlingMachine : public drive::ForwardingTransport {
         });
     }
 
+  public:
+    app::TFlashForm* form_ = nullptr;
+
+  private:
     Win32WindowRun& run_;
     int writes_ = 0;
     bool readStarted_ = false;
@@ -376,8 +434,14 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
     bool shownAfterFlash = false;
     int refusals = 0;
 
-    run.Run(region, machine, [&](app::TFlashForm&) {
+    char driveAfterFlash = ' ';
+    int entryAfterFlash = -1;
+
+    run.Run(region, machine, [&](app::TFlashForm& form) {
+        machine.form_ = &form;
         ClickButton(run.Handle("FlashButton"));
+        driveAfterFlash = form.CurDrive != nullptr ? form.CurDrive->Letter() : ' ';
+        entryAfterFlash = form.ComboBox.ItemIndex();
         shownAfterFlash = IsWindow(run.Window()) && IsWindowVisible(run.Window());
         refusals = run.backend.Form().Refusals();
         EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
@@ -399,6 +463,19 @@ TEST(Win32WindowBusy, DuringTheFlashTheWindowAnswersRefusesClosingAndTakesNoInpu
     EXPECT_TRUE(run.machine.Drive(0).Burned());
     // The keystroke on the drive list changed nothing.
     EXPECT_EQ(SendMessageA(run.Handle("ComboBox"), CB_GETCURSEL, 0, 0), 0);
+    // No command from elsewhere ran a handler inside the flash: one burn, of the first drive,
+    // through the drive chosen before FLASH; the list went back to what the form holds.
+    const auto burns = [](const drive::sim::SimDrive& drive) {
+        return std::count_if(drive.Log().begin(), drive.Log().end(), [](const auto& logged) {
+            return logged.cdb[0] == 0x3B && (logged.cdb[9] == 0x80 || logged.cdb[9] == 0xA0);
+        });
+    };
+    EXPECT_EQ(burns(run.machine.Drive(0)), 1);
+    EXPECT_EQ(burns(run.machine.Drive(1)), 0);
+    EXPECT_EQ(machine.burntThrough, 'D');
+    EXPECT_EQ(machine.comboAfterSelect, 0);
+    EXPECT_EQ(driveAfterFlash, 'D');
+    EXPECT_EQ(entryAfterFlash, 0);
 }
 
 // The demonstration machine, whose burn lasts until another program has had an answer from the
@@ -453,6 +530,60 @@ TEST(Win32WindowBusy, DuringALongBurnTheWindowStillAnswers) {
 
     EXPECT_TRUE(slowBurn.answeredDuringBurn);
     EXPECT_TRUE(run.machine.Drive(0).Burned());
+}
+
+// The demonstration machine as a real one: a flash ends with the restart offer taken up.
+class RealLookingMachine : public drive::ForwardingTransport {
+  public:
+    using ForwardingTransport::ForwardingTransport;
+    bool Simulated() const override { return false; }
+};
+
+// The system asks the window whether the session may end as soon as the restart is asked for
+// (from its own thread, even for a forced reboot), while the FLASH handler that asked for it has
+// not yet returned: the window says yes, and its busy state and shutdown-block reason are gone.
+TEST(Win32WindowBusy, TheWindowDoesNotRefuseTheRestartItAskedFor) {
+    Win32WindowRun run;
+    run.Yes(3);  // the warning, the confirmation and the restart offer
+    RealLookingMachine machine(run.machine);
+    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
+    bool busyAtReboot = true;
+    bool answered = false;
+    DWORD_PTR mayEnd = 0;
+    run.duringRestart = [&] {
+        busyAtReboot = run.backend.Form().Busy();
+        HWND form = run.Window();
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread desktop([form, done, &answered, &mayEnd] {
+            answered = SendMessageTimeoutA(form, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000,
+                                           &mayEnd) != 0;
+            SetEvent(done);
+        });
+        // This thread takes the sent question while the reboot call is out.
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, 10000, QS_SENDMESSAGE) ==
+               WAIT_OBJECT_0 + 1) {
+            MSG message;
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        desktop.join();
+        CloseHandle(done);
+    };
+    int refusals = -1;
+
+    run.Run(region, machine, [&](app::TFlashForm&) {
+        ClickButton(run.Handle("FlashButton"));
+        refusals = run.backend.Form().Refusals();
+        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
+    });
+
+    EXPECT_EQ(run.platform.restartRequests, 1);
+    EXPECT_FALSE(busyAtReboot);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(mayEnd, DWORD_PTR{TRUE});
+    EXPECT_EQ(refusals, 0);
+    ASSERT_EQ(run.boxes.size(), 3u);
+    EXPECT_EQ(run.boxes[2].text,
+              "The system needs to be restarted for the changes to take effect ?");
 }
 
 TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {

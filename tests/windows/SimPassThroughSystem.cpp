@@ -13,8 +13,44 @@ using drive::windows::SystemOpen;
 namespace {
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorNotLocked = 158;
 constexpr uint32_t kDriveFixed = 3;
+constexpr uint32_t kGenericRead = 0x80000000, kGenericWrite = 0x40000000;
+constexpr uint32_t kShareRead = 1, kShareWrite = 2;
+constexpr uint32_t kFsctlLockVolume = 0x00090018, kFsctlUnlockVolume = 0x0009001C;
+
+bool Reads(uint32_t access) {
+    return (access & kGenericRead) != 0;
+}
+bool Writes(uint32_t access) {
+    return (access & kGenericWrite) != 0;
+}
 }  // namespace
+
+// Both ways round: the new open's access must be shared by every open handle, and the new
+// share mode must allow every open handle's access.
+bool SimPassThroughSystem::SharesWithOpenHandles(std::size_t index, uint32_t access,
+                                                 uint32_t shareMode) const {
+    for (const auto& [handle, other] : open_) {
+        if (other.index != index) continue;
+        if (Reads(access) && (other.shareMode & kShareRead) == 0) return false;
+        if (Writes(access) && (other.shareMode & kShareWrite) == 0) return false;
+        if (Reads(other.access) && (shareMode & kShareRead) == 0) return false;
+        if (Writes(other.access) && (shareMode & kShareWrite) == 0) return false;
+    }
+    return true;
+}
+
+SystemControl SimPassThroughSystem::Lock(SystemHandle handle, std::size_t index) {
+    if (locks_.contains(index)) return {false, kErrorAccessDenied};
+    for (const auto& [other, opened] : open_) {
+        if (other != handle && opened.index == index) return {false, kErrorAccessDenied};
+    }
+    locks_[index] = handle;
+    return {true, 0};
+}
 
 SystemOpen SimPassThroughSystem::OpenDevice(const std::string& path, uint32_t access,
                                             uint32_t shareMode) {
@@ -29,16 +65,27 @@ SystemOpen SimPassThroughSystem::OpenDevice(const std::string& path, uint32_t ac
     }
     const uint32_t openError = machine_.Drive(index).Config().openError;
     if (openError != 0) return {drive::windows::kNoDevice, openError};
+    if (locks_.contains(index)) return {drive::windows::kNoDevice, kErrorAccessDenied};
+    if (!SharesWithOpenHandles(index, access, shareMode)) {
+        return {drive::windows::kNoDevice, kErrorSharingViolation};
+    }
     const SystemHandle handle = next_++;
-    open_[handle] = index;
+    open_[handle] = {index, access, shareMode};
     return {handle, 0};
 }
 
 SystemControl SimPassThroughSystem::Control(SystemHandle handle, uint32_t code,
                                             std::span<uint8_t> block) {
     codes.push_back(code);
-    blocks.emplace_back(block.begin(), block.end());
     const auto found = open_.find(handle);
+    if (found != open_.end() && code == kFsctlLockVolume) return Lock(handle, found->second.index);
+    if (found != open_.end() && code == kFsctlUnlockVolume) {
+        const auto lock = locks_.find(found->second.index);
+        if (lock == locks_.end() || lock->second != handle) return {false, kErrorNotLocked};
+        locks_.erase(lock);
+        return {true, 0};
+    }
+    blocks.emplace_back(block.begin(), block.end());
     if (found == open_.end() || block.size() != kBlock.blockSize) {
         return {false, kErrorInvalidHandle};
     }
@@ -50,7 +97,7 @@ SystemControl SimPassThroughSystem::Control(SystemHandle handle, uint32_t code,
     command.data = std::span<uint8_t>(ReadAt<uint8_t*>(block, kBlock.dataBuffer),
                                       ReadAt<uint32_t>(block, kTransferLengthAt));
     command.timeoutSeconds = static_cast<uint16_t>(ReadAt<uint32_t>(block, kTimeOutAt));
-    const drive::CommandOutcome outcome = machine_.Drive(found->second).Execute(command);
+    const drive::CommandOutcome outcome = machine_.Drive(found->second.index).Execute(command);
     if (!outcome.delivered) return {false, outcome.errorCode};
 
     const auto sense = ReadAt<uint32_t>(block, kBlock.senseInfoOffset);
@@ -66,7 +113,13 @@ SystemControl SimPassThroughSystem::Control(SystemHandle handle, uint32_t code,
 
 void SimPassThroughSystem::CloseDevice(SystemHandle handle) {
     closed.push_back(handle);
-    open_.erase(handle);
+    // Closing the locking handle ends its lock.
+    const auto found = open_.find(handle);
+    if (found != open_.end()) {
+        const auto lock = locks_.find(found->second.index);
+        if (lock != locks_.end() && lock->second == handle) locks_.erase(lock);
+        open_.erase(found);
+    }
 }
 
 std::string SimPassThroughSystem::LogicalDriveStrings() {

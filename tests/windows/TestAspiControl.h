@@ -35,8 +35,10 @@ struct TestAspiControl {
 // The name under which the library exports a function returning its TestAspiControl.
 inline constexpr const char* kTestAspiControlName = "FwpakTestAspiControl";
 
-// The drives of the test library: a drive of the first sample model at adapter 0 target 1 and a
-// device of another identity at adapter 1 target 0.
+// The devices of the test library: a hard disk at adapter 0 target 0 that answers INQUIRY with
+// the identity of the first sample model (peripheral type 0), a drive of that model at adapter 0
+// target 1 and a device of another identity at adapter 1 target 0.
+inline constexpr uint8_t kDiskHa = 0, kDiskTarget = 0;
 inline constexpr uint8_t kSampleDriveHa = 0, kSampleDriveTarget = 1;
 inline constexpr uint8_t kOtherDeviceHa = 1, kOtherDeviceTarget = 0;
 

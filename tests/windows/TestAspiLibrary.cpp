@@ -44,12 +44,18 @@ struct Library {
         Config("NORDA", "CDW-4816", "A150", {0x37, 0x8C, 0x00, 0x01})};
     fwpak::drive::sim::SimDrive otherDevice{
         Config("OTHERCO", "DVD-RW 9000", "1.00", {0xFF, 0xFF, 0, 0})};
+    fwpak::drive::sim::SimDrive disk{[] {
+        auto config = Config("NORDA", "CDW-4816", "A150", {0xFF, 0xFF, 0, 0});
+        config.deviceType = 0x00;  // direct-access device
+        return config;
+    }()};
     bool workerStarted = false;
 
     Library() { InitializeCriticalSection(&lock); }
 
     fwpak::drive::sim::SimDrive* Drive(uint8_t haId, uint8_t target) {
         using namespace fwpak::test;
+        if (haId == kDiskHa && target == kDiskTarget) return &disk;
         if (haId == kSampleDriveHa && target == kSampleDriveTarget) return &sampleDrive;
         if (haId == kOtherDeviceHa && target == kOtherDeviceTarget) return &otherDevice;
         return nullptr;

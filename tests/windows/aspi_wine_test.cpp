@@ -83,6 +83,11 @@ TEST(AspiWineTest, ThePlatformTestChoosesAspiAndTheProbeFindsBothDevicesInOrder)
     EXPECT_EQ(drives.Item(1)->Line(), "1-0-0  : OTHERCO DVD-RW 9000     1.00");
     EXPECT_EQ(drives.Item(0)->ProductId(), "NORDA   CDW-4816        ");
     EXPECT_EQ(drives.Item(0)->Revision(), "A150");
+    // The disk at 0-0-0 answers as the sample model does, but is no CD/DVD device: not listed.
+    ASSERT_FALSE(control.drive(kDiskHa, kDiskTarget)->Log().empty());
+    for (const auto& logged : control.drive(kDiskHa, kDiskTarget)->Log()) {
+        EXPECT_EQ(logged.cdb[0], 0x12);
+    }
     EXPECT_TRUE(messages.plain.empty());
     EXPECT_TRUE(messages.boxes.empty());
 
@@ -134,6 +139,10 @@ TEST(AspiWineTest, AFlasherBuiltFromTheSampleDataFlashesTheDriveBehindTheLibrary
     EXPECT_EQ(backend.statusCaptions.back(), "Flash Completed.");
     EXPECT_TRUE(drive.FlashMemory().Holds(0, image));
     EXPECT_EQ(control.drive(kOtherDeviceHa, kOtherDeviceTarget)->Burned(), false);
+    // The disk at 0-0-0 carries the model's identity, yet it was sent nothing but INQUIRYs.
+    for (const auto& logged : control.drive(kDiskHa, kDiskTarget)->Log()) {
+        EXPECT_EQ(logged.cdb[0], 0x12);
+    }
 
     // Every request carried exactly what the drive received.
     const auto received = control.received();

@@ -157,6 +157,63 @@ TEST(PassThroughTransportTest, AFailedCommandAfterAFailedOpenShowsTheSystemTextO
               "SenseCode: 00 00 00, 00, Error: 5, " + FormatMessageText(ERROR_ACCESS_DENIED));
 }
 
+// The double follows the system's sharing rules (CreateFile): an open must share the access of
+// every handle open on the volume, and allow theirs.
+TEST(SimPassThroughSystemTest, OpensFollowTheSharingRules) {
+    constexpr uint32_t R = GENERIC_READ, W = GENERIC_WRITE;
+    constexpr uint32_t kShareR = FILE_SHARE_READ, kShareRW = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const struct {
+        const char* name;
+        uint32_t firstAccess, firstShare, secondAccess, secondShare;
+        uint32_t expectedError;
+    } cases[] = {
+        {"the flash's second open beside the list's handle", R | W, kShareR, R | W, kShareR,
+         ERROR_SHARING_VIOLATION},
+        {"a reader beside the list's handle", R | W, kShareR, R, kShareRW, 0},
+        {"a writer that shares reading only beside a reader", R, kShareRW, R | W, kShareR, 0},
+        {"a reader that lets no one write beside a writer", R | W, kShareRW, R, kShareR,
+         ERROR_SHARING_VIOLATION},
+        {"two readers that share reading", R, kShareR, R, kShareR, 0},
+        {"an open for no data beside one that shares nothing", R | W, 0, 0, kShareRW, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassThroughMachine m;
+        m.machine.Add(SampleDrive());
+        const auto first = m.system.OpenDevice("\\\\.\\D:", c.firstAccess, c.firstShare);
+        ASSERT_NE(first.handle, drive::windows::kNoDevice);
+        const auto second = m.system.OpenDevice("\\\\.\\D:", c.secondAccess, c.secondShare);
+        EXPECT_EQ(second.lastError, c.expectedError);
+        EXPECT_EQ(second.handle == drive::windows::kNoDevice, c.expectedError != 0);
+        // Once the others are closed, the second open is granted.
+        m.system.CloseDevice(first.handle);
+        if (second.handle != drive::windows::kNoDevice) m.system.CloseDevice(second.handle);
+        EXPECT_NE(m.system.OpenDevice("\\\\.\\D:", c.secondAccess, c.secondShare).handle,
+                  drive::windows::kNoDevice);
+    }
+}
+
+// With the drive list's handle open, the program's own second open of the drive for a flash is
+// a sharing violation: a flash must use the list's handle.
+TEST(PassThroughTransportTest, ASecondOpenOfAListedDriveIsASharingViolation) {
+    PassThroughMachine m;
+    m.machine.Add(SampleDrive());
+    RecordedMessages messages;
+    drive::CDDrives drives(m.transport, messages);
+    ASSERT_EQ(drives.Count(), 1);
+
+    const auto second = m.transport.Open({'D', 0, 0, 0}, drive::OpenMode::Exclusive);
+    EXPECT_EQ(second.handle, nullptr);
+    EXPECT_EQ(second.errorCode, uint32_t{ERROR_SHARING_VIOLATION});
+    // The flash's own way: the list's handle, locked for the run and unlocked after it.
+    EXPECT_EQ(drives.Current()->OpenExclusive(), 0u);
+    EXPECT_TRUE(m.system.Locked(0));
+    EXPECT_EQ(m.system.opened.size(), 2u);  // the list's open and the refused one only
+    drives.Current()->CloseExclusive();
+    EXPECT_FALSE(m.system.Locked(0));
+    EXPECT_EQ(m.system.codes, (std::vector<uint32_t>{0x4D014, 0x00090018, 0x0009001C}));
+}
+
 // Whole flashes through the pass-through code.
 constexpr std::array<uint8_t, 4> kProfileChip{0xBF, 0xD7, 0x00, 0x03};
 constexpr std::array<uint8_t, 4> kCriticalChip{0x37, 0x8C, 0x00, 0x00};
@@ -194,6 +251,7 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     ASSERT_NE(form.CurDrive, nullptr);
     drive.ClearLog();
     m.system.blocks.clear();
+    m.system.codes.clear();
 
     backend.Answer(ui::Answer::Yes);  // the confirmation
     backend.Answer(ui::Answer::No);   // no restart
@@ -203,6 +261,13 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
     EXPECT_EQ(backend.statusCaptions.back(), "Flash Completed.");
     EXPECT_EQ(SentTo(drive), CompleteRun(method));
     EXPECT_TRUE(drive.FlashMemory().Holds(0, image));
+    // Through the drive list's handle, its volume locked from before the first command to after
+    // the last.
+    EXPECT_EQ(m.system.opened.size(), 1u);
+    ASSERT_GE(m.system.codes.size(), 2u);
+    EXPECT_EQ(m.system.codes.front(), 0x00090018u);
+    EXPECT_EQ(m.system.codes.back(), 0x0009001Cu);
+    EXPECT_FALSE(m.system.Locked(0));
 
     // One block per command, each carrying exactly what the drive received.
     ASSERT_EQ(m.system.blocks.size(), drive.Log().size());
@@ -221,6 +286,38 @@ TEST_P(PassThroughFlashTest, AWholeFlashRunsThroughTheRequestBlocks) {
         EXPECT_TRUE(std::all_of(block.begin() + kBlock.cdb + 12, block.end(),
                                 [](uint8_t b) { return b == 0; }));
     }
+}
+
+// Another program has the drive's volume open (an explorer window on the disc, a burning
+// application): the lock is refused, the user is told so, and nothing is asked or sent.
+TEST(PassThroughFlashGuard, AVolumeInUseByAnotherProgramIsNotFlashed) {
+    PassThroughMachine m;
+    drive::sim::SimDrive& drive = m.machine.Add(SampleDrive());
+    const std::vector<uint8_t> region =
+        MakeRegion(SampleFields(), SampleImage(kImageSize, app::FlashMethod::Plain));
+    ui::HeadlessBackend backend;
+    ui::Application application{backend};
+    platform::FakePlatform platform;
+    application.SetTitle(app::ApplicationTitle);
+    backend.AnswerYes();  // the warning
+    app::TFlashForm form(app::FormServices{application, platform, m.simulated,
+                                           package::PackageView(region), app::FirstEdition()});
+    ASSERT_NE(form.CurDrive, nullptr);
+    const auto reader =
+        m.system.OpenDevice("\\\\.\\D:", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(reader.handle, drive::windows::kNoDevice);
+    drive.ClearLog();
+    const std::size_t shownBefore = backend.shown.size();
+
+    backend.Answer(ui::Answer::Yes);
+    form.FlashButton.UserClick();
+
+    EXPECT_TRUE(drive.Log().empty());
+    EXPECT_FALSE(m.system.Locked(0));
+    ASSERT_EQ(backend.shown.size(), shownBefore + 1);  // no confirmation
+    EXPECT_EQ(backend.shown.back().text,
+              "The drive \\\\.\\D:" + std::string(app::DriveInUse) + "\nError: 5, " +
+                  FormatMessageText(ERROR_ACCESS_DENIED) + "\n" + app::DriveInUseHint);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMethod, PassThroughFlashTest,

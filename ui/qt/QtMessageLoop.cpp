@@ -19,6 +19,14 @@ void QtMessageLoop::Run(FlashFormControls& controls, Application& application) {
         });
 
     window.Bind(controls, [&](const std::function<void()>& event) {
+        // A command that arrives while a handler runs (an accessibility tool's press, a signal
+        // sent by another part of the desktop) starts no handler inside it: it is dropped, and
+        // the lists show again what their controls hold.
+        if (window.Busy()) {
+            window.Mirror(controls.ComboBox);
+            window.Mirror(controls.FileListBox1);
+            return;
+        }
         window.BeginBusy();
         try {
             event();

@@ -251,8 +251,10 @@ void Win32FormWindow::Build() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     const auto& layout = FlashFormLayout();
 
+    // Owned by the task bar window, which carries the program's button.
     window_ = CreateWindowExA(0, kFormClass, "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                              nullptr, nullptr, instance, nullptr);
+                              taskBar_.Window(), nullptr, instance, nullptr);
+    taskBar_.SetForm(window_);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormProc));
     handles_[layout.front().name] = window_;
@@ -462,6 +464,8 @@ void Win32FormWindow::BeginBusy() {
 }
 
 void Win32FormWindow::EndBusy() {
+    // The restart ends the busy state before the handler does (Win32RestartPlatform).
+    if (!busy_) return;
     KeepAnswering();
     // Input that arrived during the last step is dropped too.
     MSG message;
@@ -562,6 +566,16 @@ LRESULT Win32FormWindow::HandleForm(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_SETCURSOR:
             if (SetCursorShape()) return TRUE;
             break;
+        case WM_SHOWWINDOW:
+            // Hidden with the application's minimising, the button stays.
+            if (lParam == 0 && !taskBar_.Minimised()) taskBar_.Show(wParam != FALSE);
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                taskBar_.Minimise();
+                return 0;
+            }
+            break;
         case WM_DPICHANGED:
             Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -621,8 +635,19 @@ LRESULT CALLBACK Win32FormWindow::GroupProc(HWND window, UINT message, WPARAM wP
 }
 
 void Win32FormWindow::Command(HWND control, WORD code) {
-    if (mirroring_ || controls_ == nullptr || !dispatch_ || control == nullptr) return;
+    if (mirroring_ || controls_ == nullptr || !dispatch_) return;
     FlashFormControls& controls = *controls_;
+    // While a handler runs, no command starts another one inside it, whatever sent it: a click,
+    // a BM_CLICK or WM_COMMAND sent or posted by another program, an accelerator. The lists show
+    // again what their form controls hold (the sender may have moved their selection).
+    if (busy_) {
+        mirroring_ = true;
+        MirrorComboBox(controls.ComboBox, Handle(controls.ComboBox.Name()));
+        MirrorFileList(controls.FileListBox1, Handle(controls.FileListBox1.Name()));
+        mirroring_ = false;
+        return;
+    }
+    if (control == nullptr) return;
     const int id = GetDlgCtrlID(control);
     if (id == kComboBoxId && code == CBN_SELCHANGE) {
         const auto index = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));

@@ -12,6 +12,7 @@
 
 #include "ui/FlashFormLayout.h"
 #include "ui/win32/SideBox.h"
+#include "ui/win32/TaskBarWindow.h"
 #include "ui/win32/Win32Api.h"
 
 namespace fwpak::ui::win32 {
@@ -27,6 +28,8 @@ class Win32FormWindow {
     Win32FormWindow& operator=(const Win32FormWindow&) = delete;
 
     HWND Window() const { return window_; }
+    // The window that carries the task bar button, with the application's title.
+    HWND TaskBarButton() const { return taskBar_.Window(); }
     // The Win32 control of a row of the layout, by the control's name; nullptr for none.
     HWND Handle(const std::string& name) const;
     HFONT Font() const { return font_; }
@@ -75,6 +78,7 @@ class Win32FormWindow {
     void ShowProgress(HWND bar);
 
     std::string title_;
+    TaskBarWindow taskBar_{title_};
     HWND window_ = nullptr;
     std::map<std::string, HWND> handles_;
     HFONT font_ = nullptr;

@@ -9,6 +9,8 @@ void Win32MessageLoop::Run(FlashFormControls& controls, Application& application
     Win32FormWindow& window = backend_.Form();
 
     window.Bind(controls, [&](const std::function<void()>& event) {
+        // No handler runs inside another (the window drops such commands before they get here).
+        if (window.Busy()) return;
         window.BeginBusy();
         try {
             event();

@@ -5,7 +5,9 @@
 
 #include "app/EntryPoint.h"
 #include "drive/sim/DemoMachine.h"
+#include "platform/ForwardingPlatform.h"
 #include "ui/win32/Win32MessageLoop.h"
+#include "ui/win32/Win32RestartPlatform.h"
 
 namespace fwpak::test {
 
@@ -123,8 +125,23 @@ int Win32WindowRun::Run(std::span<const uint8_t> region, drive::Transport& trans
     HarnessHooks::cbt =
         SetWindowsHookExA(WH_CBT, &HarnessHooks::Cbt, nullptr, GetCurrentThreadId());
     HarnessLoop loop(*this, std::move(whileShown));
+    // The restart as the window program asks for it; `duringRestart` runs inside the reboot call.
+    class RebootCall : public platform::ForwardingPlatform {
+      public:
+        RebootCall(platform::Platform& inner, const std::function<void()>& during)
+            : ForwardingPlatform(inner), during_(during) {}
+        platform::RestartOutcome Restart() override {
+            const platform::RestartOutcome outcome = Inner().Restart();
+            if (during_) during_();
+            return outcome;
+        }
+
+      private:
+        const std::function<void()>& during_;
+    } rebootCall(platform, duringRestart);
+    ui::win32::Win32RestartPlatform windowPlatform(rebootCall, backend.Form());
     const int exitCode =
-        app::RunProgramWithOutcome({backend, platform, transport, edition, region}, loop,
+        app::RunProgramWithOutcome({backend, windowPlatform, transport, edition, region}, loop,
                                    [&loop](app::TFlashForm& form) { loop.FormReady(form); })
             .exitCode;
     UnhookWindowsHookEx(HarnessHooks::cbt);

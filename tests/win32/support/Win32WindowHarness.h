@@ -51,6 +51,8 @@ class Win32WindowRun {
     drive::sim::SimMachine machine;
     platform::FakePlatform platform;
     ui::win32::Win32Backend backend{app::ApplicationTitle};
+    // Runs inside the system's reboot call of a restart (which returns at once on Windows).
+    std::function<void()> duringRestart;
     std::vector<SeenBox> boxes;
     int windowActivations = 0;  // how often the main window came to the front
     bool loopRan = false;
