@@ -24,7 +24,8 @@ done
 
 # fwpak-cli's page lists each option once, and its machine description example keeps its
 # quotes when formatted (a request line would take them as its arguments' delimiters).
-twice=$(grep -A1 '^\.TP' "$man_dir/fwpak-cli.1" | grep -E '^\.B' | sort | uniq -d)
+# (Option entries only: the command names head one entry in each of several sections.)
+twice=$(grep -A1 '^\.TP' "$man_dir/fwpak-cli.1" | grep -E '^\.BR? \\-' | sort | uniq -d)
 [ -z "$twice" ] || fail "fwpak-cli.1 lists twice: $twice"
 groff -man -Tutf8 -P-cbou -rLL=200n "$man_dir/fwpak-cli.1" 2>/dev/null |
   grep -qF '{"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A150"}]}' ||
