@@ -189,7 +189,8 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     CliPlatform platform(context.platform, true);
     RecordingTransport recorder(machine);
     ui::terminal::TerminalBackend backend(
-        context.out, context.in, FlashTerminalOptions(context, true, context.stdoutIsTerminal));
+        context.out, context.in,
+        FlashTerminalOptions(context, true, platform::StandardStream::Output));
     ConnectFlashTerminal(context, backend, recorder);
     const FlashSessionResult flashed = RunFlashSession(
         {flasher.Package(), recorder, platform, app::FirstEdition(), backend, context.out});

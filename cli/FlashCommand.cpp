@@ -188,7 +188,7 @@ int FlashRun::Run() {
     });
     CliPlatform platform(context_.platform, transport->Simulated());
     ui::terminal::TerminalOptions terminal =
-        FlashTerminalOptions(context_, options_.yes, context_.stderrIsTerminal);
+        FlashTerminalOptions(context_, options_.yes, platform::StandardStream::Error);
     terminal.allowOlder = options_.allowOlder;
     terminal.allowReinstall = options_.allowReinstall;
     ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);

@@ -6,11 +6,17 @@
 namespace fwpak::cli {
 
 ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes,
-                                                   bool onTerminal) {
+                                                   platform::StandardStream stream) {
+    const bool onTerminal = stream == platform::StandardStream::Output ? context.stdoutIsTerminal
+                                                                       : context.stderrIsTerminal;
     ui::terminal::TerminalOptions options;
     options.assumeYes = assumeYes;
     options.restartAnswersNo = true;
     options.drawProgress = onTerminal && context.verbosity != Verbosity::Quiet;
+    options.progressLines = !onTerminal && context.verbosity != Verbosity::Quiet;
+    options.columns = [&platform = context.platform, stream] {
+        return platform.TerminalColumns(stream);
+    };
     return options;
 }
 

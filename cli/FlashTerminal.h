@@ -9,10 +9,11 @@
 
 namespace fwpak::cli {
 
-// `assumeYes`: every question but the restart is answered Yes. `onTerminal`: the stream the
-// flash is shown on is a terminal (the bar is drawn there only).
+// `assumeYes`: every question but the restart is answered Yes. `stream`: the one the flash is
+// shown on; on a terminal the bar is drawn as wide as the terminal allows, elsewhere it is
+// printed on a line of its own per tenth of the range.
 ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes,
-                                                   bool onTerminal);
+                                                   platform::StandardStream stream);
 
 // The recorder passes every command of the flash; the backend must outlive its commands.
 void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,

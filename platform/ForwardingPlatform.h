@@ -31,6 +31,9 @@ class ForwardingPlatform : public Platform {
     void ReleaseTermination() override { inner_.ReleaseTermination(); }
     bool TerminationRequested() const override { return inner_.TerminationRequested(); }
     bool IsTerminal(StandardStream stream) const override { return inner_.IsTerminal(stream); }
+    int TerminalColumns(StandardStream stream) const override {
+        return inner_.TerminalColumns(stream);
+    }
 
   protected:
     Platform& Inner() const { return inner_; }

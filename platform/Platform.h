@@ -80,6 +80,14 @@ class Platform {
 
     // True when the stream is a terminal a person reads or types at (not a file or a pipe).
     virtual bool IsTerminal(StandardStream stream) const = 0;
+
+    // The width in columns of the terminal the stream shows on, as it is now (the user may
+    // resize it at any time, so ask again before each redraw); 0 when the stream is not a
+    // terminal or the system does not say.
+    virtual int TerminalColumns(StandardStream stream) const {
+        (void)stream;
+        return 0;
+    }
 };
 
 }  // namespace fwpak::platform

@@ -11,8 +11,13 @@ namespace fwpak::programs {
 
 int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport& transport,
                      app::Edition edition) {
-    ui::terminal::TerminalBackend backend(
-        std::cout, std::cin, {false, true, platform.IsTerminal(platform::StandardStream::Output)});
+    ui::terminal::TerminalOptions options;
+    options.drawProgress = platform.IsTerminal(platform::StandardStream::Output);
+    options.progressLines = !options.drawProgress;
+    options.columns = [&platform] {
+        return platform.TerminalColumns(platform::StandardStream::Output);
+    };
+    ui::terminal::TerminalBackend backend(std::cout, std::cin, options);
     ui::terminal::TerminalLoop loop(std::cout, backend, true);
     return app::RunProgram({backend, platform, transport, edition, package::EmbeddedRegion()},
                            loop);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "common/TerminalText.h"
 #include "platform/test/FakePlatform.h"
@@ -169,6 +171,71 @@ TEST(TerminalBackend, NeverLeavesTheCursorBehindABar) {
     }
     EXPECT_EQ(out.str(), "\r[##########" + std::string(30, ' ') + "] 25%\n" +
                              "\r[####################" + std::string(20, ' ') + "] 50%\n");
+}
+
+// The bar is as wide as the terminal allows, one column short of its width so that a redraw
+// never wraps; the width is asked again before each redraw (the terminal may be resized); a
+// width not known keeps the full bar; output that is not a terminal gets a line per tenth.
+TEST(TerminalBackend, FitsTheBarToTheTerminalsWidth) {
+    struct Case {
+        std::string name;
+        std::vector<int> columns;  // the width before each redraw; empty: not a terminal
+        std::string expected;
+    };
+    const std::string full50 = "[" + std::string(20, '#') + std::string(20, ' ') + "] 50%";
+    const std::string full100 = "[" + std::string(40, '#') + "] 100%";
+    const Case cases[] = {
+        {"80 columns: the full bar", {80, 80}, "\r" + full50 + "\r" + full100},
+        {"width not known", {0, 0}, "\r" + full50 + "\r" + full100},
+        {"40 columns",
+         {40, 40},
+         "\r[################                ] 50%\r[################################] 100%"},
+        {"20 columns", {20, 20}, "\r[######      ] 50%\r[############] 100%"},
+        {"9 columns: one cell", {9, 9}, "\r[ ] 50%\r[#] 100%"},
+        {"4 columns: the percentage only", {4, 4}, "\r50%\r   "},
+        {"resized from 80 to 20 columns: blanks stop before the edge",
+         {80, 20},
+         "\r" + full50 + "\r[############] 100%"},
+        {"resized from 20 to 40 columns",
+         {20, 40},
+         "\r[######      ] 50%\r[################################] 100%"},
+    };
+    platform::FakePlatform platform;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t redraw = 0;
+        TerminalOptions options{true, true, true};
+        options.columns = [&] { return c.columns[std::min(redraw, c.columns.size() - 1)]; };
+        Terminal terminal(options);
+        FlashFormControls controls(terminal.backend, platform);
+        controls.ProgressBar.SetMax(4);
+        controls.ProgressBar.SetPosition(2);
+        redraw = 1;
+        controls.ProgressBar.SetPosition(4);
+        EXPECT_EQ(terminal.out.str(), c.expected);
+    }
+}
+
+TEST(TerminalBackend, PrintsALinePerTenthWhenTheOutputIsNotATerminal) {
+    platform::FakePlatform platform;
+    TerminalOptions options{true, true, false};
+    options.progressLines = true;
+    options.columns = [] { return 20; };  // not asked: lines are never redrawn
+    Terminal terminal(options);
+    FlashFormControls controls(terminal.backend, platform);
+    controls.ProgressBar.SetMax(100);
+    for (const int position : {1, 5, 9, 10, 14, 25, 26, 99, 100, 100}) {
+        controls.ProgressBar.SetPosition(position);
+    }
+    // A new phase starts its bar again from the start.
+    controls.ProgressBar.SetPosition(0);
+    controls.ProgressBar.SetPosition(30);
+    const auto line = [](int percent) {
+        const std::size_t filled = static_cast<std::size_t>(percent * 40 / 100);
+        return "[" + std::string(filled, '#') + std::string(40 - filled, ' ') + "] " +
+               std::to_string(percent) + "%\n";
+    };
+    EXPECT_EQ(terminal.out.str(), line(10) + line(25) + line(99) + line(100) + line(30));
 }
 
 // Lines of the terminal's own go above the bar, which is drawn again below them.

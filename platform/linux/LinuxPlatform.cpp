@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,11 +81,24 @@ bool LinuxPlatform::TerminationRequested() const {
     return TerminationSignalArrived();
 }
 
+namespace {
+
+int DescriptorOf(StandardStream stream) {
+    return stream == StandardStream::Input    ? STDIN_FILENO
+           : stream == StandardStream::Output ? STDOUT_FILENO
+                                              : STDERR_FILENO;
+}
+
+}  // namespace
+
 bool LinuxPlatform::IsTerminal(StandardStream stream) const {
-    const int fd = stream == StandardStream::Input    ? STDIN_FILENO
-                   : stream == StandardStream::Output ? STDOUT_FILENO
-                                                      : STDERR_FILENO;
-    return isatty(fd) == 1;
+    return isatty(DescriptorOf(stream)) == 1;
+}
+
+int LinuxPlatform::TerminalColumns(StandardStream stream) const {
+    winsize size{};
+    if (ioctl(DescriptorOf(stream), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 }  // namespace fwpak::platform::linuxos

@@ -36,6 +36,8 @@ class LinuxPlatform : public Platform {
     bool TerminationRequested() const override;
     // isatty on the stream's file descriptor.
     bool IsTerminal(StandardStream stream) const override;
+    // TIOCGWINSZ on the stream's file descriptor.
+    int TerminalColumns(StandardStream stream) const override;
 
   private:
     LinuxServices services_;

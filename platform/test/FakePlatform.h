@@ -69,6 +69,9 @@ class FakePlatform : public Platform {
         // Both output streams alike.
         return stream == StandardStream::Input ? inputIsTerminal : outputIsTerminal;
     }
+    int TerminalColumns(StandardStream stream) const override {
+        return stream == StandardStream::Input ? 0 : terminalColumns;
+    }
 
     std::vector<unsigned> waits;
     mutable uint64_t clock = 0;
@@ -80,6 +83,7 @@ class FakePlatform : public Platform {
     const Platform* profileService = nullptr;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
+    int terminalColumns = 0;                // of both output streams; 0: not said
     std::vector<std::string> holdRequests;  // "who | why" of each request
     bool offersHolds = true;
     std::shared_ptr<int> holdsAlive = std::make_shared<int>(0);

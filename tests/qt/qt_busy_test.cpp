@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "drive/sim/DemoMachine.h"
 #include "support/Packages.h"
@@ -124,6 +125,11 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
     int paintsDuringBurn = 0;
     std::string refusalShown;
     std::string statusDuringBurn;
+    // Whether the refusal was still up when each box of the handler opened.
+    std::vector<bool> refusalUpAtBox;
+    run.boxes.beforeAnswer = [&](const test::SeenBox&) {
+        refusalUpAtBox.push_back(form.RefusalBox() != nullptr);
+    };
 
     char driveAfterFlash = ' ';
     run.Run(region, machine, [&](app::TFlashForm& flashForm) {
@@ -190,6 +196,8 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
     ASSERT_EQ(run.boxes.seen.size(), 3u);
     EXPECT_EQ(run.boxes.seen[2].text,
               "The system needs to be restarted for the changes to take effect ?");
+    // The refusal was taken down when the flash ended, never left over the restart question.
+    EXPECT_EQ(refusalUpAtBox, (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(run.Window().isVisible());  // closed as usual once the flash had ended
 }
 

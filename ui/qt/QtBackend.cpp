@@ -78,6 +78,9 @@ void QtBackend::SetCursor(Cursor cursor) {
 
 int QtBackend::Run(QMessageBox& box) {
     MakeRoomForTitle(box);
+    // A box of the handler comes when the flash has ended or failed (the result, then the
+    // restart question): the notice refusing a close is out of date and would stand on top.
+    window_.DismissRefusal();
     if (observer_) observer_(box);
     return box.exec();
 }

@@ -502,6 +502,10 @@ void QtFormWindow::EndBusy() {
     busy_ = false;
     QCoreApplication::instance()->removeEventFilter(busyFilter_.get());
     // The refusal is moot now: the window may be closed.
+    DismissRefusal();
+}
+
+void QtFormWindow::DismissRefusal() {
     if (refusalBox_) refusalBox_->hide();
 }
 

@@ -80,6 +80,9 @@ class QtFormWindow {
     // How often a close or session end was refused, and the box that said so (null when none
     // is up).
     int Refusals() const { return refusals_; }
+    // Takes the refusal box off the screen, if it is up; a later close request shows it again
+    // while the handler still runs.
+    void DismissRefusal();
     QMessageBox* RefusalBox() const;
     // Called each time a refusal is shown.
     std::function<void()> onRefusal;

@@ -1,6 +1,7 @@
 // A terminal front-end of the form layer: boxes, statuses and progress printed on a stream.
 #include "ui/terminal/TerminalBackend.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -40,6 +41,25 @@ void PrintText(std::ostream& out, const std::string& message) {
 }
 
 constexpr int kBarWidth = 40;
+// What the bar needs beside its cells: the brackets, a blank and "100%".
+constexpr int kBarFrame = 2 + 1 + 4;
+
+// The bar's text for `percent`, with `cells` cells between its brackets; when the space left
+// holds no cell, only the percentage.
+std::string BarText(int percent, int cells) {
+    std::string text;
+    if (cells > 0) {
+        const auto filled = static_cast<std::size_t>(percent * cells / 100);
+        text.assign(static_cast<std::size_t>(cells) + 2, ' ');
+        text.front() = '[';
+        text.replace(1, filled, filled, '#');
+        text.back() = ']';
+        text += ' ';
+    }
+    text += std::to_string(percent);
+    text += '%';
+    return text;
+}
 
 }  // namespace
 
@@ -63,7 +83,20 @@ void TerminalBackend::EndProgressLine() {
 // "100%"). Blanks rather than an escape sequence, which not every console knows.
 void TerminalBackend::OverwriteBar(const std::string& text) {
     out_ << "\r" << text;
-    if (text.size() < bar_.size()) out_ << std::string(bar_.size() - text.size(), ' ');
+    // The blanks stop short of the terminal's last column, where they would wrap.
+    std::size_t blankTo = bar_.size();
+    if (const std::size_t fitting = FittingWidth(); fitting > 0 && blankTo > fitting) {
+        blankTo = fitting;
+    }
+    if (text.size() < blankTo) out_ << std::string(blankTo - text.size(), ' ');
+}
+
+// One column short of the terminal's width: a text that fills the last column leaves some
+// terminals waiting to wrap, and the next carriage return would then go to a new line.
+std::size_t TerminalBackend::FittingWidth() const {
+    const int columns = options_.columns ? options_.columns() : 0;
+    if (columns <= 0) return 0;
+    return static_cast<std::size_t>(columns - 1);
 }
 
 void TerminalBackend::ShowLine(const std::string& line) {
@@ -82,7 +115,8 @@ void TerminalBackend::ShowLine(const std::string& line) {
 void TerminalBackend::Changed(const Control& control) {
     if (control.Kind() == ControlKind::GroupBox) {
         ShowStatus(control.Caption());
-    } else if (control.Kind() == ControlKind::ProgressBar && options_.drawProgress) {
+    } else if (control.Kind() == ControlKind::ProgressBar &&
+               (options_.drawProgress || options_.progressLines)) {
         const auto& bar = static_cast<const ProgressBar&>(control);
         DrawProgress(bar.Min(), bar.Max(), bar.Position());
     }
@@ -100,6 +134,7 @@ void TerminalBackend::ShowStatus(const std::string& caption) {
 void TerminalBackend::DrawProgress(int min, int max, int position) {
     const int span = max - min;
     if (position <= min || span <= 0) {
+        lastTenth_ = -1;
         if (progressShown_) {
             OverwriteBar("");
             out_ << "\r" << std::flush;
@@ -110,14 +145,15 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     // The control keeps its position within its range; a bar never grows wider than its frame.
     const int done = position < max ? position - min : span;
     const int percent = static_cast<int>(static_cast<long long>(done) * 100 / span);
-    const auto filled = static_cast<std::size_t>(percent * kBarWidth / 100);
-    std::string bar(kBarWidth + 2, ' ');
-    bar.front() = '[';
-    bar.replace(1, filled, filled, '#');
-    bar.back() = ']';
-    bar += ' ';
-    bar += std::to_string(percent);
-    bar += '%';
+    if (!options_.drawProgress) {
+        PrintProgressLine(percent);
+        return;
+    }
+    int cells = kBarWidth;
+    const std::size_t fitting = FittingWidth();
+    if (fitting > 0) cells = std::min(cells, static_cast<int>(fitting) - kBarFrame);
+    std::string bar = BarText(percent, cells);
+    if (fitting > 0 && bar.size() > fitting) bar.clear();  // not even the percentage fits
     if (progressShown_) {
         OverwriteBar(bar);
     } else {
@@ -126,6 +162,15 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     bar_ = bar;
     out_ << std::flush;
     progressShown_ = true;
+}
+
+// A line each time the bar passes a tenth of its range (10 %, 20 % ... 100 %), never twice for
+// the same tenth: a log shows the progress without a line per step.
+void TerminalBackend::PrintProgressLine(int percent) {
+    const int tenth = percent / 10;
+    if (tenth <= lastTenth_ || tenth == 0) return;
+    lastTenth_ = tenth;
+    out_ << BarText(percent, kBarWidth) << "\n" << std::flush;
 }
 
 Answer TerminalBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,

@@ -20,6 +20,13 @@ struct TerminalOptions {
     // is answered Yes beforehand only when these allow it too.
     bool allowOlder = true;
     bool allowReinstall = true;
+    // The output is not a terminal (a file, a pipe, a log): instead of a bar drawn again and
+    // again, the bar is printed on a line of its own each time it passes a tenth of its range.
+    bool progressLines = false;
+    // The terminal's width in columns, asked before each redraw (it may be resized while a
+    // flash runs); the bar is drawn narrower than this, so that it never wraps. Null, or 0
+    // returned: the width is not known and the bar has its full width.
+    std::function<int()> columns = nullptr;
 };
 
 // Which beforehand answer a warning was refused for.
@@ -74,6 +81,9 @@ class TerminalBackend : public Backend {
   private:
     void ShowStatus(const std::string& caption);
     void DrawProgress(int min, int max, int position);
+    void PrintProgressLine(int percent);
+    // The widest text a redraw may print without wrapping; 0 when the width is not known.
+    std::size_t FittingWidth() const;
     void OverwriteBar(const std::string& text);
     Answer Ask(bool restartQuestion, RefusedWarning notCovered, const std::string& box);
     // The answer typed on the terminal, asked again until it is yes or no; Enter and the end
@@ -86,7 +96,8 @@ class TerminalBackend : public Backend {
     std::istream* askIn_ = nullptr;
     TerminalOptions options_;
     bool progressShown_ = false;
-    std::string bar_;  // the bar as last drawn (on the screen while progressShown_)
+    std::string bar_;     // the bar as last drawn (on the screen while progressShown_)
+    int lastTenth_ = -1;  // the tenth of the range last printed as a line (progressLines)
     std::function<std::string(const std::string&)> messageNote_;
     bool declined_ = false;
     int questionsAsked_ = 0;
