@@ -72,9 +72,14 @@ TEST(SampleData, WritesIntoANewDirectoryOrSaysWhyNot) {
 
     test::WriteText(scratch / "file", "x");
     EXPECT_FALSE(WriteSampleData(scratch / "file", error));
-    // The system's reason follows the file's name.
-    EXPECT_EQ(error, "cannot write " + (scratch / "file" / "Fwpak.INI").string() +
-                         ": Not a directory");
+    // The system's reason follows the file's name (Windows calls a path through a file one
+    // that is not found).
+#ifdef _WIN32
+    const std::string reason = "No such file or directory";
+#else
+    const std::string reason = "Not a directory";
+#endif
+    EXPECT_EQ(error, "cannot write " + (scratch / "file" / "Fwpak.INI").string() + ": " + reason);
 }
 
 }  // namespace
