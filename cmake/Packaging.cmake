@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS libsystemd0)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# ... and, as Debian's own packaging does, without the compilers' .comment and .note sections.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStripComments.cmake)
+set(CPACK_FWPAK_OBJCOPY ${CMAKE_OBJCOPY})
 
 # The package installs under /usr. The install runs with that prefix (and the staging area as
 # DESTDIR), so what the install step writes from the prefix (the desktop entry's Exec) is the

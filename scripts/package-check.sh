@@ -22,10 +22,11 @@ dpkg-deb --info "$deb"
 echo "== dpkg-deb --contents"
 dpkg-deb --contents "$deb"
 
-# The copyright file waits for the project's licence to be decided.
+# lintian, informational tags included (hardening, sections, spelling): the package's own
+# overrides say why each one it carries does not apply.
 if command -v lintian >/dev/null; then
   echo "== lintian"
-  lintian --fail-on error --suppress-tags no-copyright-file "$deb" || fail "lintian"
+  lintian --info --fail-on error,warning,info "$deb" || fail "lintian"
 else
   echo "== lintian: not installed, skipped"
 fi

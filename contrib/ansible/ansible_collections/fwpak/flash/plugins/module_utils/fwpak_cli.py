@@ -11,9 +11,13 @@ import json
 # The version of fwpak-cli's JSON output these modules read (its "schema_version").
 SCHEMA_VERSION = 1
 
-# The option that points fwpak-cli at a simulated machine instead of the host's drives. For
-# tests and demonstrations only: nothing on a real fleet sets it.
-SIMULATED_MACHINE_OPTION = dict(type='path', required=False)
+# The options every module takes (documented once, in doc_fragments/fwpak_cli.py): the program,
+# and the simulated machine it is pointed at instead of the host's drives (for tests and
+# demonstrations only: nothing on a real fleet sets it).
+FWPAK_CLI_OPTIONS = dict(
+    fwpak_cli=dict(type='path', default='fwpak-cli'),
+    test_simulated_machine=dict(type='path', required=False),
+)
 
 
 def run_json(module, arguments):

@@ -18,16 +18,8 @@ description:
 version_added: 1.0.0
 author:
   - Fwpak developers
-options:
-  fwpak_cli:
-    description: The fwpak-cli program on the host.
-    type: path
-    default: fwpak-cli
-  test_simulated_machine:
-    description:
-      - For tests and demonstrations only. A simulated machine's description (MACHINE.json)
-        on the host, given to C(fwpak-cli --sim) instead of the host's drives.
-    type: path
+extends_documentation_fragment:
+  - fwpak.flash.fwpak_cli
 notes:
   - Listing drives needs no rights to write to them; a drive the user cannot open is not
     listed, and fwpak-cli says so (the module then fails with its message).
@@ -75,14 +67,13 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.fwpak.flash.plugins.module_utils.fwpak_cli import (
-    SIMULATED_MACHINE_OPTION, drive_list)
+    FWPAK_CLI_OPTIONS, drive_list)
 
 
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            fwpak_cli=dict(type='path', default='fwpak-cli'),
-            test_simulated_machine=SIMULATED_MACHINE_OPTION,
+            **FWPAK_CLI_OPTIONS,
         ),
         supports_check_mode=True,
     )

@@ -27,6 +27,8 @@ description:
 version_added: 1.0.0
 author:
   - Fwpak developers
+extends_documentation_fragment:
+  - fwpak.flash.fwpak_cli
 options:
   flasher:
     description:
@@ -58,15 +60,6 @@ options:
         refused. Without it, the flasher's own.
     type: int
     choices: [1, 2]
-  fwpak_cli:
-    description: The fwpak-cli program on the host.
-    type: path
-    default: fwpak-cli
-  test_simulated_machine:
-    description:
-      - For tests and demonstrations only. A simulated machine's description (MACHINE.json)
-        on the host, given to C(fwpak-cli --sim); no real drive is touched.
-    type: path
 notes:
   - Flashing needs the rights to send commands that change a drive; run it as root
     (C(become)). Without them fwpak-cli refuses before anything is sent and the module fails.
@@ -160,7 +153,7 @@ result:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.fwpak.flash.plugins.module_utils.fwpak_cli import (
-    SIMULATED_MACHINE_OPTION, drive_list, run_json)
+    FWPAK_CLI_OPTIONS, drive_list, run_json)
 
 
 def right_aligned(text, width):
@@ -267,8 +260,7 @@ def main():
             allow_older=dict(type='bool', default=False),
             allow_reinstall=dict(type='bool', default=False),
             edition=dict(type='int', choices=[1, 2]),
-            fwpak_cli=dict(type='path', default='fwpak-cli'),
-            test_simulated_machine=SIMULATED_MACHINE_OPTION,
+            **FWPAK_CLI_OPTIONS,
         ),
         required_one_of=[('flasher', 'src')],
         mutually_exclusive=[('flasher', 'src'), ('device', 'test_simulated_machine')],
