@@ -13,6 +13,7 @@
 #include "cli/PrintedDriveMessages.h"
 #include "common/TerminalText.h"
 #include "drive/Cddrives.h"
+#include "drive/DriveLock.h"
 #include "drive/sim/SimMachine.h"
 
 namespace fwpak::cli {
@@ -22,21 +23,32 @@ namespace {
 // When the machine has devices and none of them opens: which, and why. Empty otherwise. ASPI's
 // scan gives the addresses to probe, not devices found (most of its 40 answer nothing): only a
 // pass-through transport's scan says that a device is there.
-std::string UnopenedDevices(drive::Transport& transport) {
+// Drives that another Fwpak program is flashing need no rights: only time.
+struct Unopened {
+    std::string message;
+    bool onlyLocked = true;
+};
+Unopened UnopenedDevices(drive::Transport& transport) {
     if (!transport.PassThrough()) return {};
     const auto addresses = transport.Scan();
     if (addresses.empty()) return {};
+    Unopened unopened;
     std::string reasons;
     for (const auto& address : addresses) {
         const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Shared);
         if (opened.handle) return {};
+        if (opened.errorCode != drive::kErrorDriveLocked) unopened.onlyLocked = false;
         if (!reasons.empty()) reasons += "; ";
         reasons += transport.DevicePath(address) + ": " + transport.ErrorText(opened.errorCode);
     }
-    return std::to_string(addresses.size()) +
-           (addresses.size() == 1 ? " optical drive was" : " optical drives were") +
-           " found but none could be opened (" + reasons +
-           "): run fwpak-cli as root or with --elevate, or ask for access to the drives";
+    unopened.message = std::to_string(addresses.size()) +
+                       (addresses.size() == 1 ? " optical drive was" : " optical drives were") +
+                       " found but none could be opened (" + reasons + ")";
+    if (!unopened.onlyLocked) {
+        unopened.message +=
+            ": run fwpak-cli as root or with --elevate, or ask for access to the drives";
+    }
+    return unopened;
 }
 
 void PrintDriveList(const CliContext& context, const nlohmann::ordered_json& list) {
@@ -93,10 +105,10 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
     // Devices that are there but could not be opened are no answer "none found": the user
     // needs the rights first.
     if (drives.Count() == 0) {
-        if (const std::string refused = UnopenedDevices(*transport); !refused.empty()) {
-            ReportError(context, refused);
+        if (const Unopened refused = UnopenedDevices(*transport); !refused.message.empty()) {
+            ReportError(context, refused.message);
             if (options.json) PrintDriveList(context, list);
-            return kExitNotAllowed;
+            return refused.onlyLocked ? kExitNothingDone : kExitNotAllowed;
         }
     }
     if (options.json) {

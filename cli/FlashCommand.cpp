@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/flasherfile/ProgramFile.h"
+#include "cli/BurnWatch.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCheck.h"
@@ -183,7 +184,8 @@ int FlashRun::Run() {
     }
 
     // The flashed drive's commands reach the trace as they return.
-    RecordingTransport recorder(*transport, [&trace](const drive::sim::LoggedCommand& command) {
+    BurnWatch burnWatch(*transport);
+    RecordingTransport recorder(burnWatch, [&trace](const drive::sim::LoggedCommand& command) {
         if (trace.IsOpen()) trace.AppendLine(FormatTraceLine(command));
     });
     CliPlatform platform(context_.platform, transport->Simulated());
@@ -193,6 +195,7 @@ int FlashRun::Run() {
     terminal.allowReinstall = options_.allowReinstall;
     ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);
     ConnectFlashTerminal(context_, backend, recorder);
+    burnWatch.ShowOn(platform, backend);
     questions.Connect(backend);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,

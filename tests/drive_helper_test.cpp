@@ -436,13 +436,15 @@ TEST_F(HelperOverSim, PassesOnlyTheCommandsOfAFlashAndTheDriveList) {
         fresh.Add(test::SampleDrive());
         test::RealLookingTransport served(fresh);
         ScriptedProgram script;
+        // The shared handle's command goes first: while the drive is opened exclusively, the
+        // drive lock keeps every shared handle's commands off it, the same program's too.
         script.Send(OpenRequest("sim:D"))
-            .Send(OpenRequest("sim:D", RequestType::OpenExclusive))
             .Send(ExecuteRequest(1, c.cdb, c.direction, c.length))
+            .Send(OpenRequest("sim:D", RequestType::OpenExclusive))
             .Send(ExecuteRequest(2, c.cdb, c.direction, c.length));
         EXPECT_EQ(ServeRequests(served, script), kHelperEnded);
         ASSERT_EQ(script.replies.size(), 5u);
-        const Reply shared = script.ReplyAt(3);
+        const Reply shared = script.ReplyAt(2);
         const Reply exclusive = script.ReplyAt(4);
         const std::string named = "command 0x" + text::Hex(c.cdb[0], 2) + " refused: ";
         switch (c.outcome) {

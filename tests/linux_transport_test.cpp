@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "drive/Cddrives.h"
+#include "drive/DriveLock.h"
 #include "drive/linux/Capabilities.h"
 #include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
@@ -431,6 +435,66 @@ TEST_F(FakeSysfs, SharedOpensWithRawIoPreferTheGenericDevice) {
         EXPECT_EQ(exclusive.handle != nullptr, c.exclusiveOpens);
     }
     EXPECT_EQ(GenericDeviceName(root_ / "missing", 0), std::nullopt);
+}
+
+// The drive lock between programs, each with its own opens of the nodes: a flash locks the
+// block device and the generic device, so a list through either finds the drive busy and sends
+// nothing, as does a list opened before the flash began, and a second flash is refused. The
+// lock goes with the flash's handle, and with the process that held it, however it ends.
+TEST_F(FakeSysfs, AFlashLocksBothNodesAgainstOtherFwpakPrograms) {
+    AddBlockDevice("sr0", "5\n");
+    fs::create_directories(root_ / "class" / "block" / "sr0" / "device" / "scsi_generic" / "sg3");
+    std::ofstream(root_ / "dev" / "sg3") << "generic";
+    std::ofstream(root_ / "dev" / "sr0") << "block";
+    std::ofstream(root_ / "status") << "CapEff:\t0000000000020000\n";
+    std::ofstream(root_ / "plain") << "CapEff:\t0000000000000000\n";
+    LinuxTransport flasher(root_, root_ / "dev", root_ / "status", NodeCheck::None);
+    LinuxTransport rootList(root_, root_ / "dev", root_ / "status", NodeCheck::None);  // sg3
+    LinuxTransport userList(root_, root_ / "dev", root_ / "plain", NodeCheck::None);   // sr0
+    const DeviceAddress drive{'0', 0, 0, 0};
+    std::array<uint8_t, 36> inquiry{};
+    ScsiCommand command;
+    command.cdb = {0x12, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0};
+    command.data = inquiry;
+
+    OpenOutcome early = userList.Open(drive, OpenMode::Shared);
+    ASSERT_NE(early.handle, nullptr);
+    OpenOutcome flash = flasher.Open(drive, OpenMode::Exclusive);
+    ASSERT_NE(flash.handle, nullptr);
+    EXPECT_EQ(userList.Open(drive, OpenMode::Shared).errorCode, kErrorDriveLocked);
+    EXPECT_EQ(rootList.Open(drive, OpenMode::Shared).errorCode, kErrorDriveLocked);
+    EXPECT_EQ(flasher.Open(drive, OpenMode::Exclusive).errorCode, kErrorDriveLocked);
+    EXPECT_EQ(early.handle->Execute(command).errorCode, kErrorDriveLocked);
+    // The flash's own handle sends (the file refuses SG_IO: not the lock's refusal).
+    EXPECT_EQ(flash.handle->Execute(command).errorCode, static_cast<uint32_t>(ENOTTY));
+    EXPECT_EQ(flasher.ErrorText(kErrorDriveLocked), kDriveLockedText);
+
+    flash.handle.reset();
+    EXPECT_EQ(early.handle->Execute(command).errorCode, static_cast<uint32_t>(ENOTTY));
+    EXPECT_NE(rootList.Open(drive, OpenMode::Shared).handle, nullptr);
+
+    // A flash whose process is killed leaves the drive free.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OpenOutcome held = flasher.Open(drive, OpenMode::Exclusive);
+        const char said = held.handle ? 'y' : 'n';
+        (void)!::write(ready[1], &said, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    EXPECT_EQ(said, 'y');
+    EXPECT_EQ(userList.Open(drive, OpenMode::Shared).errorCode, kErrorDriveLocked);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_NE(userList.Open(drive, OpenMode::Shared).handle, nullptr);
+    EXPECT_NE(flasher.Open(drive, OpenMode::Exclusive).handle, nullptr);
 }
 
 // A node is opened only when it is the device sysfs lists. The tree's generic device is named

@@ -216,6 +216,34 @@ TEST(TerminalBackend, FitsTheBarToTheTerminalsWidth) {
     }
 }
 
+// The seconds a burn has run stand beside the bar, which narrows so that both still fit.
+TEST(TerminalBackend, ShowsTheSecondsOfALongCommandBesideTheBar) {
+    struct Case {
+        std::string name;
+        int columns;
+        std::string expected;
+    };
+    const std::string full50 = "[" + std::string(20, '#') + std::string(20, ' ') + "] 50%";
+    const Case cases[] = {
+        {"width not known", 0,
+         "\r" + full50 + "\r" + full50 + " 12 s" + "\r" + full50 + std::string(5, ' ')},
+        {"20 columns", 20, "\r[######      ] 50%\r[###    ] 50% 12 s\r[######      ] 50%"},
+    };
+    platform::FakePlatform platform;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalOptions options{true, true, true};
+        options.columns = [&] { return c.columns; };
+        Terminal terminal(options);
+        FlashFormControls controls(terminal.backend, platform);
+        controls.ProgressBar.SetMax(4);
+        controls.ProgressBar.SetPosition(2);
+        terminal.backend.ShowElapsed(12);
+        terminal.backend.ShowElapsed(-1);
+        EXPECT_EQ(terminal.out.str(), c.expected);
+    }
+}
+
 TEST(TerminalBackend, PrintsALinePerTenthWhenTheOutputIsNotATerminal) {
     platform::FakePlatform platform;
     TerminalOptions options{true, true, false};

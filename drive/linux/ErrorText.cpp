@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/TextFormat.h"
+#include "drive/DriveLock.h"
 #include "drive/Transport.h"
 #include "drive/linux/DeviceNode.h"
 #include "drive/linux/SgOutcome.h"
@@ -129,6 +130,7 @@ std::string ErrorText(uint32_t errorCode) {
         return "The transfer is longer than the data buffer; the command was not sent.";
     }
     if (errorCode == kErrorDeviceNotOpen) return "The drive is not open.";
+    if (errorCode == kErrorDriveLocked) return kDriveLockedText;
     if (errorCode == kNodeNotTheDrive) {
         return "The device node is not the drive the system lists (a link, a file or another "
                "device); it was not opened.";

@@ -14,6 +14,7 @@
 #include "drive/linux/DeviceNode.h"
 #include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
+#include "drive/linux/NodeLock.h"
 #include "drive/linux/SgOutcome.h"
 #include "drive/linux/SgRequest.h"
 #include "drive/linux/SysfsScan.h"
@@ -68,6 +69,13 @@ class SgDeviceHandle : public DeviceHandle {
     std::optional<uint32_t> lastTransferredIn_;
 };
 
+// The handle of an opened node, honouring the drive lock (DriveLock.h) on it and, for a flash,
+// on the drive's other nodes.
+OpenOutcome LockedHandle(int fd, OpenMode mode, std::vector<int> companions) {
+    return HonourDriveLock({std::make_unique<SgDeviceHandle>(fd), 0}, mode,
+                           std::make_unique<NodeLock>(fd, std::move(companions)));
+}
+
 }  // namespace
 
 LinuxTransport::LinuxTransport(std::filesystem::path sysfsRoot,
@@ -121,7 +129,7 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
             const OpenedNode node =
                 OpenNode(genericPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC, NodeKind::Character,
                          blockEntry / "device" / "scsi_generic" / *generic);
-            if (node.fd >= 0) return {std::make_unique<SgDeviceHandle>(node.fd), 0};
+            if (node.fd >= 0) return LockedHandle(node.fd, mode, {});
         }
     }
     const std::string path = DevicePath(address);
@@ -129,7 +137,19 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
     const OpenedNode node =
         OpenNode(path, O_RDWR | O_NONBLOCK | O_CLOEXEC | exclusive, NodeKind::Block, blockEntry);
     if (node.fd < 0) return {nullptr, node.errorCode};
-    return {std::make_unique<SgDeviceHandle>(node.fd), 0};
+    // A drive list run by a process with the capability locks the generic device instead of
+    // this one: a flash locks both. A generic device that does not open (no sg driver, no
+    // rights to it) is one no drive list opens either.
+    std::vector<int> companions;
+    if (mode == OpenMode::Exclusive) {
+        if (const auto generic = GenericDeviceName(sysfsRoot_, *index)) {
+            const OpenedNode companion =
+                OpenNode((deviceDirectory_ / *generic).string(), O_RDONLY | O_NONBLOCK | O_CLOEXEC,
+                         NodeKind::Character, blockEntry / "device" / "scsi_generic" / *generic);
+            if (companion.fd >= 0) companions.push_back(companion.fd);
+        }
+    }
+    return LockedHandle(node.fd, mode, std::move(companions));
 }
 
 std::string LinuxTransport::ErrorText(uint32_t errorCode) const {

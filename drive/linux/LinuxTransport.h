@@ -41,6 +41,8 @@ class LinuxTransport : public Transport {
     // is mounted or another program holds it exclusively.
     // Either node is opened only when it is the device sysfs lists: no symbolic link, a block
     // or character device with sysfs's device number (kNodeNotTheDrive otherwise).
+    // Every open honours the drive lock (DriveLock.h, NodeLock.h): kErrorDriveLocked while
+    // another Fwpak program flashes the drive (or, for a flash, uses it at all).
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;

@@ -93,6 +93,11 @@ CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
         }
     }
 
+    // A burn takes its time whatever its outcome.
+    if (burnWait_ && opcode == kWriteBuffer && (command.cdb[9] == 0x80 || command.cdb[9] == 0xA0)) {
+        burnWait_();
+    }
+
     CommandOutcome outcome;
     if (fault != nullptr && fault->kind == Fault::Kind::Sense) {
         outcome = CheckCondition(fault->key, fault->asc, fault->ascq);

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +58,14 @@ struct LoggedCommand {
     drive::CommandOutcome outcome;
 };
 
+// The drive's lock as the programs of the machine take it (DriveLock.h): held shared by any
+// number, or exclusively by one. Programs may run on threads of their own.
+struct SimLockState {
+    std::mutex mutex;
+    unsigned shared = 0;
+    bool exclusive = false;
+};
+
 class SimDrive {
   public:
     static constexpr uint32_t kDownloadMemorySize = 1u << 20;
@@ -85,6 +95,13 @@ class SimDrive {
     // Adds a fault on the `fault.occurrence`-th command of its opcode, counted from now on.
     void InjectFault(Fault fault);
 
+    SimLockState& LockState() { return lockState_; }
+
+    // Runs when a burn arrives, before the drive answers it (faults included): the minutes a real
+    // burn takes, during which a test acts (asks the drive list, requests termination, moves a
+    // clock).
+    void SetBurnWait(std::function<void()> wait) { burnWait_ = std::move(wait); }
+
     // A drive whose board was fitted with another flash chip.
     void SetFlashId(const std::array<uint8_t, 4>& flashId) { config_.flashId = flashId; }
 
@@ -110,6 +127,8 @@ class SimDrive {
     bool burned_ = false;
     bool critical_ = false;
     uint8_t lastBurnControl_ = 0;
+    SimLockState lockState_;
+    std::function<void()> burnWait_;
 };
 
 // Sense answers of the simulated drive.

@@ -1,5 +1,7 @@
 #include "drive/sim/SimMachine.h"
 
+#include "drive/DriveLock.h"
+
 namespace fwpak::drive::sim {
 
 namespace {
@@ -13,6 +15,45 @@ class SimHandle : public drive::DeviceHandle {
 
   private:
     SimDrive& drive_;
+};
+
+class SimLock : public drive::DriveLock {
+  public:
+    explicit SimLock(SimLockState& state) : state_(state) {}
+    ~SimLock() override { Release(); }
+    SimLock(const SimLock&) = delete;
+    SimLock& operator=(const SimLock&) = delete;
+
+    bool TryShared() override {
+        const std::lock_guard guard(state_.mutex);
+        if (state_.exclusive) return false;
+        if (!held_) ++state_.shared;
+        held_ = true;
+        return true;
+    }
+    bool TryExclusive() override {
+        const std::lock_guard guard(state_.mutex);
+        if (held_ && exclusive_) return true;
+        if (state_.exclusive || state_.shared > (held_ ? 1u : 0u)) return false;
+        if (held_) --state_.shared;
+        state_.exclusive = held_ = exclusive_ = true;
+        return true;
+    }
+    void Release() override {
+        const std::lock_guard guard(state_.mutex);
+        if (!held_) return;
+        if (exclusive_) {
+            state_.exclusive = false;
+        } else {
+            --state_.shared;
+        }
+        held_ = exclusive_ = false;
+    }
+
+  private:
+    SimLockState& state_;
+    bool held_ = false;
+    bool exclusive_ = false;
 };
 
 }  // namespace
@@ -44,7 +85,8 @@ drive::OpenOutcome SimMachine::Open(const drive::DeviceAddress& address, drive::
     if (mode == drive::OpenMode::Exclusive && drive.Config().exclusiveOpenError != 0) {
         return {nullptr, drive.Config().exclusiveOpenError};
     }
-    return {std::make_unique<SimHandle>(drive), 0};
+    return drive::HonourDriveLock({std::make_unique<SimHandle>(drive), 0}, mode,
+                                  std::make_unique<SimLock>(drive.LockState()));
 }
 
 std::string SimMachine::ErrorText(uint32_t errorCode) const {
@@ -57,6 +99,8 @@ std::string SimMachine::ErrorText(uint32_t errorCode) const {
             return "Device or resource busy";
         case 110:
             return "Simulated time-out.";
+        case drive::kErrorDriveLocked:
+            return drive::kDriveLockedText;
         default:
             return {};
     }

@@ -149,10 +149,16 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
         PrintProgressLine(percent);
         return;
     }
+    barMin_ = min;
+    barMax_ = max;
+    barPosition_ = position;
     int cells = kBarWidth;
     const std::size_t fitting = FittingWidth();
-    if (fitting > 0) cells = std::min(cells, static_cast<int>(fitting) - kBarFrame);
-    std::string bar = BarText(percent, cells);
+    if (fitting > 0) {
+        cells = std::min(cells,
+                         static_cast<int>(fitting) - static_cast<int>(elapsed_.size()) - kBarFrame);
+    }
+    std::string bar = BarText(percent, cells) + elapsed_;
     if (fitting > 0 && bar.size() > fitting) bar.clear();  // not even the percentage fits
     if (progressShown_) {
         OverwriteBar(bar);
@@ -162,6 +168,11 @@ void TerminalBackend::DrawProgress(int min, int max, int position) {
     bar_ = bar;
     out_ << std::flush;
     progressShown_ = true;
+}
+
+void TerminalBackend::ShowElapsed(int seconds) {
+    elapsed_ = seconds < 0 ? std::string() : " " + std::to_string(seconds) + " s";
+    if (options_.drawProgress && progressShown_) DrawProgress(barMin_, barMax_, barPosition_);
 }
 
 // A line each time the bar passes a tenth of its range (10 %, 20 % ... 100 %), never twice for

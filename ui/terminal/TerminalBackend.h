@@ -65,6 +65,10 @@ class TerminalBackend : public Backend {
     // above the progress bar, which is drawn again below it.
     void ShowLine(const std::string& line);
 
+    // The seconds a long command (the burn) has run, shown beside the bar ("99% 12 s") until
+    // called with a negative number. Only where the bar is drawn on a terminal.
+    void ShowElapsed(int seconds);
+
     // Ends the progress bar's line, so that whatever is printed next (here or on another
     // stream) starts at a line start. Nothing when no bar is on the screen.
     void EndProgressLine();
@@ -96,7 +100,9 @@ class TerminalBackend : public Backend {
     std::istream* askIn_ = nullptr;
     TerminalOptions options_;
     bool progressShown_ = false;
-    std::string bar_;     // the bar as last drawn (on the screen while progressShown_)
+    std::string bar_;      // the bar as last drawn (on the screen while progressShown_)
+    std::string elapsed_;  // drawn after the percentage: " 12 s", or nothing
+    int barMin_ = 0, barMax_ = 0, barPosition_ = 0;  // the bar as last drawn
     int lastTenth_ = -1;  // the tenth of the range last printed as a line (progressLines)
     std::function<std::string(const std::string&)> messageNote_;
     bool declined_ = false;
