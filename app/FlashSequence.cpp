@@ -11,6 +11,7 @@
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"
 #include "package/PackageLayout.h"
+#include "platform/PathText.h"
 
 namespace fwpak::app {
 
@@ -149,7 +150,7 @@ bool TFlashForm::OpenDriveForFlash() {
 // A simulated flash changes nothing on this computer and holds nothing off.
 std::unique_ptr<platform::ShutdownHold> TFlashForm::HoldOffShutdown() {
     if (services_.transport.Simulated()) return nullptr;
-    std::string who = services_.platform.ExecutablePath().filename().string();
+    std::string who = platform::PathToText(services_.platform.ExecutablePath().filename());
     if (who.empty()) who = ShutdownHoldProgram;
     return services_.platform.HoldOffShutdown(who, ShutdownHoldReason);
 }

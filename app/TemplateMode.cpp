@@ -10,6 +10,7 @@
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/FlasherWriter.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "platform/PathText.h"
 
 namespace fwpak::app {
 
@@ -83,7 +84,7 @@ bool TFlashForm::NewBuildFlashProgram() {
     const std::size_t i = *model;
     request.model = {ModelList[i],   InquiryList[i], FwRangeList[i],
                      BinMaskList[i], VendorList[i],  NoteList[i]};
-    request.imagePath = imagePath;
+    request.imagePath = platform::PathFromText(imagePath);
     request.outputDirectory = services_.platform.CurrentDirectory();
 
     ProgressBarSteps progress(ProgressBar, services_.platform);
@@ -103,8 +104,9 @@ bool TFlashForm::NewBuildFlashProgram() {
 }
 
 void TFlashForm::StartTemplateMode() {
-    ListDirectory = services_.platform.CurrentDirectory().string();
-    FileListBox1.SetDirectory(ListDirectory);
+    const std::filesystem::path directory = services_.platform.CurrentDirectory();
+    ListDirectory = platform::PathToText(directory);
+    FileListBox1.SetDirectory(directory);
     if (!RetriveINI()) return;
     FileListBox1.SetVisible(true);
     SelectDriveLabel.SetCaption("Select Model: ");
@@ -161,7 +163,7 @@ void TFlashForm::TemplateComboBoxChange() {
 
 // The button is enabled only while a model and an image file are both chosen.
 void TFlashForm::FileListBox1Click() {
-    BinFileName = std::filesystem::path(FileListBox1.FileName()).filename().string();
+    BinFileName = platform::PathToText(platform::PathFromText(FileListBox1.FileName()).filename());
     FlashButton.SetEnabled(SelectedModel().has_value() && !BinFileName.empty());
 }
 

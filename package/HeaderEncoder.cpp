@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/AsciiCase.h"
 #include "common/TextFormat.h"
+#include "platform/PathText.h"
 
 namespace fwpak::package {
 
@@ -29,7 +29,7 @@ std::array<uint8_t, kFieldsSize> EncodeHeaderFields(const HeaderFields& fields) 
     PutTextField(out, kNoteOffset, fields.note);
 
     const auto version =
-        text::UpperCase(std::string_view(fields.imageFileName).substr(0, kVersionWidth));
+        platform::UpperCaseText(std::string_view(fields.imageFileName).substr(0, kVersionWidth));
     std::copy(version.begin(), version.end(),
               out.begin() + static_cast<long>(kVersionOffset - kKeyWordSize));
 

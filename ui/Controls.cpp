@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/PathText.h"
 #include "platform/Platform.h"
 #include "ui/FileMask.h"
 
@@ -103,7 +104,7 @@ void FileListBox::Read() {
         for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
             std::error_code kindError;
             if (!entry.is_regular_file(kindError)) continue;
-            const std::string name = entry.path().filename().string();
+            const std::string name = platform::PathToText(entry.path().filename());
             if (MatchesMask(name, mask_)) items_.push_back(name);
         }
         std::sort(items_.begin(), items_.end());
@@ -118,7 +119,8 @@ void FileListBox::SetItemIndex(int index) {
 
 std::string FileListBox::FileName() const {
     if (itemIndex_ < 0) return {};
-    return (directory_ / items_[static_cast<std::size_t>(itemIndex_)]).string();
+    return platform::PathToText(
+        directory_ / platform::PathFromText(items_[static_cast<std::size_t>(itemIndex_)]));
 }
 
 void FileListBox::UserClick(int index) {

@@ -13,6 +13,7 @@
 #include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
+#include "platform/PathText.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -38,7 +39,7 @@ FlasherBuildOutcome Failed(std::string message, std::optional<uint32_t> imageSiz
 FlasherBuildOutcome FailedWith(std::string message, const std::filesystem::path& path,
                                const std::string& reason, std::optional<uint32_t> imageSize = {}) {
     FlasherBuildOutcome outcome = Failed(std::move(message), imageSize);
-    if (!reason.empty()) outcome.reason = path.string() + ": " + reason;
+    if (!reason.empty()) outcome.reason = platform::PathToText(path) + ": " + reason;
     return outcome;
 }
 
@@ -120,8 +121,8 @@ FlasherBuildRequest MakeBuildRequest(const std::filesystem::path& templatePath,
 
 FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
                                      FlasherBuildProgress* progress) {
-    const std::string imageName = request.imagePath.filename().string();
-    const std::string programName = request.templatePath.filename().string();
+    const std::string imageName = platform::PathToText(request.imagePath.filename());
+    const std::string programName = platform::PathToText(request.templatePath.filename());
     const std::string outputName = FlasherOutputName(imageName);
 
     files::InputFile imageFile;
@@ -141,13 +142,13 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     files::InputFile program;
     if (const std::string why = program.Open(request.templatePath, files::kProgramLimit);
         !why.empty()) {
-        return FailedWith("Open " + request.templatePath.string() + " fail!", request.templatePath,
-                          why, imageSize);
+        return FailedWith("Open " + platform::PathToText(request.templatePath) + " fail!",
+                          request.templatePath, why, imageSize);
     }
     const auto length = static_cast<std::size_t>(program.Size());
     if (progress) progress->Begin(length);
 
-    StagedFile output(request.outputDirectory / outputName);
+    StagedFile output(request.outputDirectory / platform::PathFromText(outputName));
     if (!output.Create()) {
         return FailedWith("Create " + outputName + " Fail", output.Target(), output.FailureReason(),
                           imageSize);
@@ -155,7 +156,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
 
     const package::FileScan scan = FindKeyWordInFile(program, request.keyWord);
     if (scan.readFailed) {
-        return Failed("Open " + request.templatePath.string() + " fail!", imageSize);
+        return Failed("Open " + platform::PathToText(request.templatePath) + " fail!", imageSize);
     }
     if (!scan.position) {
         return Failed("Building fail: not found key-word in " + programName, imageSize);

@@ -5,6 +5,7 @@
 
 #include "app/flasherfile/IniFile.h"
 #include "common/TextFormat.h"
+#include "platform/PathText.h"
 #include "platform/files/Files.h"
 
 namespace fwpak::app::flasherfile {
@@ -70,7 +71,7 @@ ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
     ModelDatabase database;
     const auto file = OpenDatabase(databasePath, system, &database.loadFailure);
     if (!file) {
-        database.error = "Can't load " + databasePath.string();
+        database.error = "Can't load " + platform::PathToText(databasePath);
         return database;
     }
 
@@ -87,7 +88,7 @@ ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
         database.models.push_back(entry);
     }
     if (database.models.empty() || stoppedInsideSection) {
-        database.error = databasePath.string() + " > Session " + section + " error!";
+        database.error = platform::PathToText(databasePath) + " > Session " + section + " error!";
     }
     return database;
 }

@@ -10,6 +10,7 @@
 #include "package/Marker.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
+#include "platform/PathText.h"
 #include "platform/files/WholeFile.h"
 
 namespace fwpak::app::flasherfile {
@@ -43,7 +44,7 @@ std::optional<int> ReadEditionTag(const std::filesystem::path& path,
 namespace {
 
 std::string ReadError(const std::filesystem::path& path) {
-    return path.string() + ": " + std::strerror(EIO);
+    return platform::PathToText(path) + ": " + std::strerror(EIO);
 }
 
 // The bytes of [offset, offset + length), or nothing on a read error.
@@ -63,7 +64,7 @@ ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<con
     ProgramFileRead read;
     files::InputFile file;
     if (std::string reason = file.Open(path, files::kProgramLimit); !reason.empty()) {
-        read.error = path.string() + ": " + reason;
+        read.error = platform::PathToText(path) + ": " + reason;
         return read;
     }
     const package::FileScan scan = FindKeyWordInFile(file, keyWord);

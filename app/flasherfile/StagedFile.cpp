@@ -39,10 +39,12 @@ StagedFile::~StagedFile() {
 bool StagedFile::Create() {
     reason_ = TargetRefusal(target_);
     if (!reason_.empty()) return false;
-    const std::string base = target_.filename().string() + ".part";
+    // The suffix is added to the path itself: the name is never turned into text and back.
+    std::filesystem::path base = target_;
+    base += ".part";
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        auto candidate =
-            target_.parent_path() / (attempt == 0 ? base : base + std::to_string(attempt));
+        auto candidate = base;
+        if (attempt != 0) candidate += std::to_string(attempt);
         switch (out_.CreateNew(candidate)) {
             case platform::files::Creation::Created:
                 staging_ = std::move(candidate);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/PathText.h"
+
 namespace fwpak::platform::files {
 
 std::string TooLargeReason(uint64_t size, const SizeLimit& limit) {
@@ -25,10 +27,10 @@ WholeFile ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limi
     WholeFile result;
     InputFile file;
     if (std::string reason = file.Open(path, limit); !reason.empty()) {
-        result.error = path.string() + ": " + reason;
+        result.error = PathToText(path) + ": " + reason;
         return result;
     }
-    if (!ReadAll(file, result.bytes)) result.error = path.string() + ": " + std::strerror(EIO);
+    if (!ReadAll(file, result.bytes)) result.error = PathToText(path) + ": " + std::strerror(EIO);
     return result;
 }
 

@@ -61,7 +61,7 @@ std::filesystem::path WindowsPlatform::CurrentDirectory() const {
 }
 
 bool WindowsPlatform::SetCurrentDirectory(const std::filesystem::path& directory) {
-    return SetCurrentDirectoryW(directory.c_str()) != 0;
+    return SetCurrentDirectoryA(AnsiFromPath(directory).c_str()) != 0;
 }
 
 std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
