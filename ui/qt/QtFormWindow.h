@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -109,6 +110,8 @@ class QtFormWindow {
     static constexpr std::size_t kFittedFontsKept = 32;
     std::map<const QWidget*, FittedFonts> fittedFonts_;
 
+    // The status box's style; it outlives the widgets that use it.
+    std::unique_ptr<QStyle> captionStyle_;
     std::unique_ptr<QWidget> window_;
     std::map<std::string, QWidget*> widgets_;
     std::unique_ptr<QObject> binding_;  // context of the connections made by Bind
