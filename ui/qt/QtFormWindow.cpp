@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegion>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
@@ -510,6 +511,26 @@ void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
 
 void QtFormWindow::Unbind() {
     binding_.reset();
+}
+
+void QtFormWindow::ShowAndRun() {
+    const QMetaObject::Connection sessionEnd = QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
+            if (MaySessionEnd()) return;
+            manager.allowsInteraction();
+            manager.cancel();
+        });
+    window_->show();
+    QApplication::exec();
+    QObject::disconnect(sessionEnd);
+}
+
+void QtFormWindow::Quit(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+void QtFormWindow::Close() {
+    window_->close();
 }
 
 // --- the busy guard ---
