@@ -33,8 +33,8 @@
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
 #include "platform/NativePlatform.h"
+#include "ui/FormWindowLoop.h"
 #include "ui/qt/QtBackend.h"
-#include "ui/qt/QtMessageLoop.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ class MeasuringLoop : public fwpak::ui::MessageLoop {
             }
             backend_.Form().Window().close();
         });
-        fwpak::ui::qt::QtMessageLoop(backend_).Run(controls, application);
+        fwpak::ui::FormWindowLoop(backend_.Form(), backend_).Run(controls, application);
     }
 
   private:

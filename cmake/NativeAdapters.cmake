@@ -21,7 +21,8 @@ if(LINUX)
   target_link_libraries(fwpak_native_platform INTERFACE fwpak_platform_linux)
   target_link_libraries(fwpak_native_files INTERFACE fwpak_files_posix)
   # The Qt window programs: the program wiring in programs/ over the front-end in ui/qt/.
-  add_library(fwpak_window_qt STATIC ${CMAKE_SOURCE_DIR}/programs/QtWindow.cpp)
+  add_library(fwpak_window_qt STATIC ${CMAKE_SOURCE_DIR}/programs/QtWindow.cpp
+                                     ${CMAKE_SOURCE_DIR}/programs/WindowWiring.cpp)
   target_link_libraries(fwpak_window_qt PUBLIC fwpak_ui_qt fwpak_app fwpak_region
                                         PRIVATE fwpak_warnings)
   target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_qt)
@@ -35,7 +36,8 @@ elseif(WIN32)
   # The Win32 window programs: the program wiring in programs/ over the front-end in ui/win32/.
   set(FWPAK_WINDOW_SUBSYSTEM WIN32)
   add_subdirectory(ui/win32)
-  add_library(fwpak_window_win32 STATIC ${CMAKE_SOURCE_DIR}/programs/win32/Win32Window.cpp)
+  add_library(fwpak_window_win32 STATIC ${CMAKE_SOURCE_DIR}/programs/win32/Win32Window.cpp
+                                        ${CMAKE_SOURCE_DIR}/programs/WindowWiring.cpp)
   target_link_libraries(fwpak_window_win32 PUBLIC fwpak_ui_win32 fwpak_app fwpak_region
                                            PRIVATE fwpak_warnings)
   target_link_libraries(fwpak_window_frontend INTERFACE fwpak_window_win32)

@@ -2,12 +2,9 @@
 #include <QApplication>
 
 #include "app/Texts.h"
-#include "drive/AnsweringTransport.h"
-#include "package/EmbeddedRegion.h"
-#include "platform/AnsweringPlatform.h"
 #include "programs/WindowFrontEnd.h"
+#include "programs/WindowWiring.h"
 #include "ui/qt/QtBackend.h"
-#include "ui/qt/QtMessageLoop.h"
 
 namespace fwpak::programs {
 
@@ -17,14 +14,7 @@ int RunWindowProgram(int argc, char** argv, platform::Platform& platform,
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);
     ui::qt::QtBackend backend(app::ApplicationTitle);
-    ui::qt::QtMessageLoop loop(backend);
-    // While a drive command is out (a burn takes minutes) and while the program waits for the
-    // drive to become ready, the window goes on answering.
-    const auto keepAnswering = [&backend] { backend.Form().KeepAnswering(); };
-    drive::AnsweringTransport answering(transport, keepAnswering);
-    platform::AnsweringPlatform answeringPlatform(platform, keepAnswering);
-    return app::RunProgram(
-        {backend, answeringPlatform, answering, edition, package::EmbeddedRegion()}, loop);
+    return RunInWindow(backend, backend.Form(), platform, transport, edition);
 }
 
 }  // namespace fwpak::programs

@@ -201,20 +201,5 @@ TEST(QtWindowBusy, MidFlashTheWindowPaintsRefusesToCloseAndDropsClicks) {
     EXPECT_FALSE(run.Window().isVisible());  // closed as usual once the flash had ended
 }
 
-TEST(QtWindowBusy, AClickIsHandledAgainOnceTheFlashHasEnded) {
-    QtWindowRun run;
-    run.boxes.Yes();  // the warning; both confirmations are declined
-    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
-
-    run.Run(region, [&](app::TFlashForm&) {
-        ClickButton(run.Find<QPushButton>("FlashButton"));
-        ClickButton(run.Find<QPushButton>("FlashButton"));
-    });
-
-    ASSERT_EQ(run.boxes.seen.size(), 3u);
-    EXPECT_EQ(run.boxes.seen[1].text, run.boxes.seen[2].text);
-    EXPECT_EQ(run.backend.Form().Refusals(), 0);
-}
-
 }  // namespace
 }  // namespace fwpak::test

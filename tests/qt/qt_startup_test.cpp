@@ -1,5 +1,6 @@
-// Start-up in the real Qt window: the warning box before the window, the drive list, the
-// window's layout, the ways out of start-up and the exception box.
+// Start-up in the real Qt window: choosing a drive, the window's layout, the ways out of start-up
+// and the exception box. The warning before the window and the drive list are window scenarios
+// (tests/window/), run here too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,12 +23,6 @@ namespace {
 const package::HeaderFields kRangePackage{
     "CDW-4816", "NORDA   CDW-4816", "A100-A1ZZ", "norda", "RELEASE", "A1B3.BIN", 0};
 
-const char* const kRangeWarning =
-    "\nWARNING:\n\nThis flash utility only supports NORDA CDW-4816 drive with firmware:A100-A1ZZ"
-    "\nPlease REMOVE disc and close all applications before run this utility! "
-    "\nDon't turn off the system while the flash is in progress!"
-    "\n\nDo you wish to continue?\n";
-
 // The demonstration machine's two drives that take the CDW-4816 package.
 const std::vector<std::string> kEligibleLines{"0-0-0 D: NORDA   CDW-4816        A150",
                                               "0-0-0 E: NORDA   CDW-4816        A120"};
@@ -36,42 +31,6 @@ std::size_t CommandsSent(drive::sim::SimMachine& machine) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < machine.DriveCount(); ++i) count += machine.Drive(i).Log().size();
     return count;
-}
-
-TEST(QtWindow, WarningComesFirstThenTheWindowListsTheEligibleDrives) {
-    QtWindowRun run;
-    run.boxes.Yes();
-    const auto region = MakeRegion(kRangePackage);
-    bool checked = false;
-
-    const int exitCode = run.Run(region, [&](app::TFlashForm&) {
-        checked = true;
-        EXPECT_TRUE(run.Window().isVisible());
-        EXPECT_EQ(run.Window().windowTitle().toStdString(), "NORDA Flash Utility V1.049 CDW-4816");
-        EXPECT_EQ(run.Find<QLabel>("SelectDriveLabel")->text().toStdString(),
-                  "Select the NORDA drive you want to update:");
-        auto* combo = run.Find<QComboBox>("ComboBox");
-        EXPECT_EQ(ComboEntries(combo), kEligibleLines);
-        EXPECT_EQ(combo->currentIndex(), 0);
-        EXPECT_FALSE(combo->isEditable());
-        EXPECT_FALSE(run.Find<QListWidget>("FileListBox1")->isVisible());
-        auto* button = run.Find<QPushButton>("FlashButton");
-        EXPECT_EQ(button->text().toStdString(), "FLASH");
-        EXPECT_TRUE(button->isEnabled());
-        EXPECT_TRUE(run.Find<QGroupBox>("GroupBox2")->title().isEmpty());
-        EXPECT_EQ(run.Find<QProgressBar>("ProgressBar")->value(), 0);
-    });
-
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(checked);
-    ASSERT_EQ(run.boxes.seen.size(), 1u);
-    const SeenBox& warning = run.boxes.seen[0];
-    EXPECT_EQ(warning.text, kRangeWarning);
-    EXPECT_EQ(warning.title, "ZEV Windows Flash utility");
-    EXPECT_EQ(warning.icon, QMessageBox::Warning);
-    EXPECT_TRUE(warning.yesNo);
-    EXPECT_FALSE(warning.windowShown);
-    EXPECT_EQ(run.windowShows.shows, 1);
 }
 
 TEST(QtWindow, ChoosingAnotherDriveInTheListMakesItTheCurrentDrive) {
@@ -99,20 +58,6 @@ TEST(QtWindow, ChoosingAnotherDriveInTheListMakesItTheCurrentDrive) {
         // Choosing a drive sends no drive anything.
         EXPECT_EQ(CommandsSent(run.machine), sentBefore);
     });
-}
-
-TEST(QtWindow, DeclinedWarningEndsWithExitCodeZeroAndTheWindowNeverShows) {
-    QtWindowRun run;
-    run.boxes.No();
-    const auto region = MakeRegion(kRangePackage);
-
-    EXPECT_EQ(run.Run(region), 0);
-
-    ASSERT_EQ(run.boxes.seen.size(), 1u);
-    EXPECT_EQ(run.boxes.seen[0].icon, QMessageBox::Warning);
-    EXPECT_FALSE(run.loopRan);
-    EXPECT_EQ(run.windowShows.shows, 0);
-    EXPECT_EQ(CommandsSent(run.machine), 0u);
 }
 
 TEST(QtWindow, NoEligibleDriveShowsTheErrorBoxAndTheWindowNeverShows) {
@@ -180,6 +125,8 @@ TEST(QtWindow, WidgetsStandWhereTheLayoutTablePutsThemInTheTableFont) {
     // The window sizes itself to the panel it holds, at the table's place.
     EXPECT_EQ(window.Window().size(), QSize(425, 201));
     EXPECT_EQ(window.Window().pos(), QPoint(192, 128));
+    // The drive list takes no typed text: its entries are the only choices.
+    EXPECT_FALSE(qobject_cast<QComboBox*>(window.Widget("ComboBox"))->isEditable());
     // Bold, its characters in a 16-pixel cell (descenders included), as the table's face.
     const QFont font = window.Widget("FlashButton")->font();
     EXPECT_TRUE(font.bold());

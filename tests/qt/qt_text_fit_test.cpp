@@ -110,6 +110,30 @@ TEST_F(WindowTexts, EveryStatusStandsWholeAboveTheProgressBar) {
     }
 }
 
+// The status box's caption is drawn in the font of the label above it, as in the Win32 window:
+// the layout leaves the caption one cell above the progress bar. Only a status wider than the
+// box in that font (two of the read-back failures) is drawn smaller.
+TEST_F(WindowTexts, TheStatusCaptionIsDrawnInTheLabelsFontUnlessTooWide) {
+    controls.SelectDriveLabel.SetCaption(Labels().front());
+    const QFont labelFont = Widget<QLabel>("SelectDriveLabel").font();
+    EXPECT_EQ(labelFont, ui::qt::FormFont());
+    auto& box = Widget<QGroupBox>("GroupBox2");
+    int fullSize = 0;
+    for (const std::string& status : Statuses()) {
+        controls.GroupBox2.SetCaption(status);
+        const int width = QFontMetrics(labelFont).horizontalAdvance(QString::fromStdString(status));
+        if (width > ui::qt::TextRoom(box)) {
+            EXPECT_LT(box.font().pixelSize(), labelFont.pixelSize()) << status;
+            continue;
+        }
+        ++fullSize;
+        EXPECT_EQ(box.font(), labelFont) << status << ": caption in " << box.font().pixelSize()
+                                         << " pixels, label in " << labelFont.pixelSize();
+    }
+    // Every status of a flash that goes well, and of a build, is among them.
+    EXPECT_GE(fullSize, 13);
+}
+
 TEST_F(WindowTexts, TheButtonsCaptionKeepsClearOfItsEdges) {
     auto& button = Widget<QPushButton>("FlashButton");
     for (const char* caption : {"FLASH", "Build"}) {

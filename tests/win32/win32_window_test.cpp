@@ -1,13 +1,13 @@
-// The real Win32 window, under Wine or Windows: the layout table in controls, start-up in flasher
-// mode on the demonstration machine, a FLASH that ends in "Flash Completed.", and the busy guard
-// (a close or a click during the flash is refused, the window keeps answering).
+// The real Win32 window, under Wine or Windows: the layout table in controls, the task bar
+// button, and the busy guard (a close or a click during the flash is refused, the window keeps
+// answering). Start-up, a FLASH that ends in "Flash Completed." and the exception box are window
+// scenarios (tests/window/), run here too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 #include "drive/AnsweringTransport.h"
@@ -25,36 +25,11 @@ namespace {
 const package::HeaderFields kRangePackage{
     "CDW-4816", "NORDA   CDW-4816", "A100-A1ZZ", "norda", "RELEASE", "A1B3.BIN", 0};
 
-const char* const kRangeWarning =
-    "\nWARNING:\n\nThis flash utility only supports NORDA CDW-4816 drive with firmware:A100-A1ZZ"
-    "\nPlease REMOVE disc and close all applications before run this utility! "
-    "\nDon't turn off the system while the flash is in progress!"
-    "\n\nDo you wish to continue?\n";
-
-const std::vector<std::string> kEligibleLines{"0-0-0 D: NORDA   CDW-4816        A150",
-                                              "0-0-0 E: NORDA   CDW-4816        A120"};
-
 std::vector<uint8_t> ImageInstalling(const std::string& revision) {
     std::vector<uint8_t> image(524288);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
     std::copy(revision.begin(), revision.end(), image.begin() + drive::sim::kImageRevisionOffset);
     return image;
-}
-
-bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
-    auto next = seen.begin();
-    for (const auto& text : wanted) {
-        next = std::find(next, seen.end(), text);
-        if (next == seen.end()) return false;
-        ++next;
-    }
-    return true;
-}
-
-std::size_t CommandsSent(drive::sim::SimMachine& machine) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < machine.DriveCount(); ++i) count += machine.Drive(i).Log().size();
-    return count;
 }
 
 RECT RectIn(HWND control, HWND parent) {
@@ -182,106 +157,6 @@ TEST(Win32Window, TabGoesFromTheDriveListToTheFileListToTheButton) {
     EXPECT_EQ(control, combo);
     // The label takes no focus.
     EXPECT_EQ(GetWindowLongA(window.Handle("SelectDriveLabel"), GWL_STYLE) & WS_TABSTOP, 0);
-}
-
-TEST(Win32Window, WarningComesFirstThenTheWindowListsTheEligibleDrives) {
-    Win32WindowRun run;
-    run.Yes();
-    const auto region = MakeRegion(kRangePackage);
-    bool checked = false;
-
-    const int exitCode = run.Run(region, [&](app::TFlashForm&) {
-        checked = true;
-        EXPECT_TRUE(IsWindowVisible(run.Window()));
-        EXPECT_EQ(TextOf(run.Window()), "NORDA Flash Utility V1.049 CDW-4816");
-        EXPECT_EQ(TextOf(run.Handle("SelectDriveLabel")),
-                  "Select the NORDA drive you want to update:");
-        HWND combo = run.Handle("ComboBox");
-        EXPECT_EQ(ComboEntries(combo), kEligibleLines);
-        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-        EXPECT_EQ(TextOf(combo), kEligibleLines[0]);
-        EXPECT_FALSE(IsWindowVisible(run.Handle("FileListBox1")));
-        EXPECT_EQ(TextOf(run.Handle("FlashButton")), "FLASH");
-        EXPECT_TRUE(IsWindowEnabled(run.Handle("FlashButton")));
-        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "");
-        EXPECT_EQ(ProgressPosition(run.Handle("ProgressBar")), 0);
-    });
-
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(checked);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    const SeenBox& warning = run.boxes[0];
-    EXPECT_EQ(warning.text, kRangeWarning);
-    EXPECT_EQ(warning.title, "ZEV Windows Flash utility");
-    EXPECT_EQ(warning.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONWARNING | MB_YESNO));
-    EXPECT_FALSE(warning.windowShown);
-    EXPECT_EQ(run.windowActivations, 1);
-}
-
-TEST(Win32Window, DeclinedWarningEndsWithExitCodeZeroAndTheWindowNeverShows) {
-    Win32WindowRun run;
-    run.No();
-    const auto region = MakeRegion(kRangePackage);
-
-    EXPECT_EQ(run.Run(region), 0);
-
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_FALSE(run.loopRan);
-    EXPECT_EQ(run.windowActivations, 0);
-    EXPECT_FALSE(IsWindowVisible(run.Window()));
-    EXPECT_EQ(CommandsSent(run.machine), 0u);
-}
-
-TEST(Win32Window, FlashOnTheDemoMachineEndsWithFlashCompleted) {
-    Win32WindowRun run;
-    run.Yes(2);  // the warning and the confirmation; the restart offer is declined
-    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
-    PaintLog status(run.Handle("GroupBox2"), [](HWND group) { return TextOf(group); });
-    PaintLog progress(run.Handle("ProgressBar"), [](HWND bar) {
-        return std::to_string(ProgressPosition(bar)) + "/" + std::to_string(ProgressMax(bar));
-    });
-    bool hourglassAfterwards = true;
-
-    run.Run(region, [&](app::TFlashForm&) {
-        ClickButton(run.Handle("FlashButton"));
-
-        hourglassAfterwards = run.backend.Form().Hourglass();
-        EXPECT_EQ(TextOf(run.Handle("GroupBox2")), "Flash Completed.");
-        EXPECT_EQ(ProgressPosition(run.Handle("ProgressBar")), 0);
-        HWND combo = run.Handle("ComboBox");
-        EXPECT_EQ(ComboEntries(combo),
-                  (std::vector<std::string>{"0-0-0 D: NORDA   CDW-4816        A1B3",
-                                            "0-0-0 E: NORDA   CDW-4816        A120"}));
-        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-    });
-
-    ASSERT_EQ(run.boxes.size(), 3u);
-    const SeenBox& confirmation = run.boxes[1];
-    EXPECT_EQ(confirmation.text, "\nUpdate Firmware A150 to A1B3 ?\n");
-    EXPECT_EQ(confirmation.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONQUESTION | MB_YESNO));
-    EXPECT_TRUE(confirmation.windowShown);
-    EXPECT_FALSE(confirmation.hourglass);
-    const SeenBox& restart = run.boxes[2];
-    EXPECT_EQ(restart.text, "The system needs to be restarted for the changes to take effect ?");
-    EXPECT_TRUE(restart.hourglass);
-    EXPECT_FALSE(hourglassAfterwards);
-    EXPECT_EQ(run.platform.restartRequests, 0);
-
-    // Each phase was on screen while the sequence ran, not only after it.
-    EXPECT_TRUE(InOrder(status.painted,
-                        {"Write BIN to drive's DRAM... ", "Read back and Verify drive's DRAM... ",
-                         "Don't turn off the system, Flash is in progress...", "Flash Completed."}))
-        << ::testing::PrintToString(status.painted);
-    const auto blockSteps = std::count_if(
-        progress.painted.begin(), progress.painted.end(),
-        [](const std::string& state) { return state.ends_with("/524288") && state != "0/524288"; });
-    EXPECT_GE(blockSteps, 64);
-    EXPECT_TRUE(InOrder(progress.painted, {"198/200", "200/200"}))
-        << ::testing::PrintToString(progress.painted);
-
-    EXPECT_TRUE(run.machine.Drive(0).Burned());
-    EXPECT_EQ(run.machine.Drive(0).CurrentRevision(), "A1B3");
-    EXPECT_FALSE(run.machine.Drive(1).Burned());
 }
 
 // The task bar button names the application, while the form's title bar names the firmware: the
@@ -618,53 +493,6 @@ TEST(Win32WindowBusy, MessagesFollowTheBusyRuleByKind) {
     EXPECT_EQ(ui::WhileBusy(BusyEvent::UserInput), ui::BusyResponse::Discard);
     EXPECT_EQ(ui::WhileBusy(BusyEvent::CloseRequest), ui::BusyResponse::Refuse);
     EXPECT_EQ(ui::WhileBusy(BusyEvent::SessionEnd), ui::BusyResponse::Refuse);
-}
-
-// The demonstration machine, whose drives throw when they receive a WRITE BUFFER.
-class ThrowingOnWrite : public drive::sim::SimMachine {
-  public:
-    ThrowingOnWrite() : SimMachine(drive::sim::DemoMachineDrives()) {}
-    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
-        auto opened = SimMachine::Open(address, mode);
-        if (opened.handle) opened.handle = std::make_unique<Handle>(std::move(opened.handle));
-        return opened;
-    }
-
-  private:
-    class Handle : public drive::DeviceHandle {
-      public:
-        explicit Handle(std::unique_ptr<drive::DeviceHandle> inner) : inner_(std::move(inner)) {}
-        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
-            if (command.cdb[0] == 0x3B) throw std::runtime_error("The drive went away.");
-            return inner_->Execute(command);
-        }
-
-      private:
-        std::unique_ptr<drive::DeviceHandle> inner_;
-    };
-};
-
-TEST(Win32Window, ExceptionInAHandlerIsShownAndTheWindowGoesOn) {
-    Win32WindowRun run;
-    run.Yes(2);
-    ThrowingOnWrite machine;
-    const auto region = MakeRegion(kRangePackage, ImageInstalling("A1B3"));
-    bool stillShown = false;
-    bool hourglassAfterwards = true;
-
-    const int exitCode = run.Run(region, machine, [&](app::TFlashForm&) {
-        ClickButton(run.Handle("FlashButton"));
-        stillShown = IsWindowVisible(run.Window());
-        hourglassAfterwards = run.backend.Form().Hourglass();
-    });
-
-    EXPECT_EQ(exitCode, 0);
-    ASSERT_EQ(run.boxes.size(), 3u);
-    EXPECT_EQ(run.boxes[2].text, "The drive went away.");
-    EXPECT_EQ(run.boxes[2].style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONERROR | MB_OK));
-    EXPECT_EQ(run.boxes[2].title, "ZEV Windows Flash utility");
-    EXPECT_TRUE(stillShown);
-    EXPECT_FALSE(hourglassAfterwards);
 }
 
 }  // namespace

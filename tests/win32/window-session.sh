@@ -48,7 +48,7 @@ step "the window's geometry and font at 150 % (144 dots per inch)"
 dpi_key='HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'
 "$WINE" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 (cd "$FWPAK_BUILD" && FWPAK_EXPECT_DPI=144 "$WINE" tests/win32/fwpak_win32_tests.exe \
-  --gtest_filter='Win32Window.Controls*:Win32Window.Tab*:Win32Window.Warning*') || fail "at 150 %"
+  --gtest_filter='Win32Window.Controls*:Win32Window.Tab*:WindowScenario.Warning*') || fail "at 150 %"
 "$WINE" reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
 step "template mode: Fwpak-sim.exe builds a flasher"

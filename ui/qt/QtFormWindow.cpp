@@ -9,11 +9,14 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegion>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -194,6 +197,26 @@ class FormGroupBox : public QGroupBox {
     std::optional<Look> painted_;
 };
 
+// The status box's style: the application's, with the caption's cell at the top of the box,
+// where a Win32 group box puts it and where the layout table leaves it room (its children begin
+// one cell below the box's top). Styles that put the caption lower and add a margin around it
+// (Fusion: one pixel down, one above and below the cell) would push its descenders into the
+// progress bar, and the caption would have to be drawn smaller than the other controls' texts.
+class CaptionAtTopStyle : public QProxyStyle {
+  public:
+    CaptionAtTopStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect place = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel) {
+            place.moveTop(0);
+            place.setHeight(option->fontMetrics.height());
+        }
+        return place;
+    }
+};
+
 QWidget* MakeWidget(ControlKind kind, QWidget* parent) {
     switch (kind) {
         case ControlKind::Form:
@@ -318,6 +341,10 @@ void QtFormWindow::Build() {
         // Each control its own font: a caption made smaller to fit shrinks no other control.
         widget->setFont(FormFont());
         widget->setGeometry(ToQRect(placement.rect));
+        if (placement.kind == ControlKind::GroupBox) {
+            if (!captionStyle_) captionStyle_ = std::make_unique<CaptionAtTopStyle>();
+            widget->setStyle(captionStyle_.get());
+        }
         widgets_[placement.name] = widget;
     }
 
@@ -484,6 +511,26 @@ void QtFormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
 
 void QtFormWindow::Unbind() {
     binding_.reset();
+}
+
+void QtFormWindow::ShowAndRun() {
+    const QMetaObject::Connection sessionEnd = QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
+            if (MaySessionEnd()) return;
+            manager.allowsInteraction();
+            manager.cancel();
+        });
+    window_->show();
+    QApplication::exec();
+    QObject::disconnect(sessionEnd);
+}
+
+void QtFormWindow::Quit(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+void QtFormWindow::Close() {
+    window_->close();
 }
 
 // --- the busy guard ---

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "ui/FlashFormLayout.h"
+#include "ui/FormWindow.h"
 
 namespace fwpak::ui::qt {
 
@@ -41,10 +43,10 @@ inline constexpr int kTitleBarExtras = 120;
 // window's font (bolder and larger than a title bar's).
 void MakeRoomForTitle(QMessageBox& box);
 
-class QtFormWindow {
+class QtFormWindow : public FormWindow {
   public:
     QtFormWindow();
-    ~QtFormWindow();
+    ~QtFormWindow() override;
     QtFormWindow(const QtFormWindow&) = delete;
     QtFormWindow& operator=(const QtFormWindow&) = delete;
 
@@ -52,38 +54,33 @@ class QtFormWindow {
     // The widget of a control of the layout, by the control's name; nullptr for none.
     QWidget* Widget(const std::string& name) const;
 
-    // Copies the control's state into its widget.
-    void Mirror(const Control& control);
-    // Copies it and paints the widget at once: the window's loop does not run while the
-    // program's handlers do.
-    void PaintNow(const Control& control);
+    // The form window (ui/FormWindow.h).
+    void Mirror(const Control& control) override;
+    void PaintNow(const Control& control) override;
+    void Bind(FlashFormControls& controls, Dispatch dispatch) override;
+    void Unbind() override;
+    // The busy guard filters every event of the application while a handler runs.
+    void BeginBusy() override;
+    void EndBusy() override;
+    bool Busy() const override { return busy_; }
+    void KeepAnswering() override;
+    int Refusals() const override { return refusals_; }
+    bool RefusalShown() const override { return RefusalBox() != nullptr; }
+    // Shows the window and runs QApplication; meanwhile the desktop may not end the session
+    // while a handler runs.
+    void ShowAndRun() override;
+    void Quit(int exitCode) override;
+    void Close() override;
 
-    // Runs one user event; the message loop decides what surrounds it (exception box, quit).
-    using Dispatch = std::function<void(const std::function<void()>& event)>;
-    // Connects the widgets' user actions to the controls' user events, until Unbind.
-    void Bind(FlashFormControls& controls, Dispatch dispatch);
-    void Unbind();
-
-    // The busy guard. Between BeginBusy and EndBusy one of the program's handlers runs (a flash
-    // takes minutes). KeepAnswering then processes the window system's events (paints,
-    // activation, its pings) but drops every user input aimed at the window, so no second click
-    // ever arrives, and refuses a close request with a box that says why (ui/BusyGuard.h). The
-    // handler reaches it through PaintNow and while a drive command is out.
-    void BeginBusy();
-    void EndBusy();
-    bool Busy() const { return busy_; }
-    void KeepAnswering();
     // The desktop asks whether the session may end (log-off, shut-down): not while busy.
     bool MaySessionEnd();
     // The title of the refusal box: the application's title.
     void SetMessageTitle(const QString& title) { messageTitle_ = title; }
-    // How often a close or session end was refused, and the box that said so (null when none
-    // is up).
-    int Refusals() const { return refusals_; }
+    // The refusal box, null when none is up.
+    QMessageBox* RefusalBox() const;
     // Takes the refusal box off the screen, if it is up; a later close request shows it again
     // while the handler still runs.
     void DismissRefusal();
-    QMessageBox* RefusalBox() const;
     // Called each time a refusal is shown.
     std::function<void()> onRefusal;
 
@@ -109,6 +106,8 @@ class QtFormWindow {
     static constexpr std::size_t kFittedFontsKept = 32;
     std::map<const QWidget*, FittedFonts> fittedFonts_;
 
+    // The status box's style; it outlives the widgets that use it.
+    std::unique_ptr<QStyle> captionStyle_;
     std::unique_ptr<QWidget> window_;
     std::map<std::string, QWidget*> widgets_;
     std::unique_ptr<QObject> binding_;  // context of the connections made by Bind

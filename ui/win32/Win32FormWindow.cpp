@@ -1,10 +1,11 @@
+// The Win32 window's controls: made from the layout table, placed at the window's dots per
+// inch, and the form controls' state copied into them.
 #include "ui/win32/Win32FormWindow.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ui/BusyGuard.h"
-#include "ui/win32/Win32BusyEvents.h"
+#include "ui/win32/Win32FormParts.h"
 
 namespace fwpak::ui::win32 {
 
@@ -13,9 +14,6 @@ namespace {
 const char* const kFormClass = "FwpakFlashForm";
 const char* const kPanelClass = "FwpakPanel";
 constexpr int kDropDownItems = 8;  // entries the drop-down list shows at once
-constexpr int kItemHeight = 16;    // the table's item height of both lists
-
-enum ControlId : int { kComboBoxId = 101, kFileListId = 102, kFlashButtonId = 103 };
 
 int Scale(int value, int dpi) {
     return MulDiv(value, dpi, 96);
@@ -48,33 +46,6 @@ SIZE OuterSize(SIZE client, DWORD style, DWORD exStyle, int dpi) {
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     }
     return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// The desktop shows this as the reason why the session cannot end yet (Vista and later).
-void BlockShutdown(HWND window, bool block) {
-    using CreateFn = BOOL(WINAPI*)(HWND, LPCWSTR);
-    using DestroyFn = BOOL(WINAPI*)(HWND);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    static const auto create = reinterpret_cast<CreateFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ShutdownBlockReasonCreate")));
-    static const auto destroy = reinterpret_cast<DestroyFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ShutdownBlockReasonDestroy")));
-    if (block && create != nullptr) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, BusyRefusalText, -1, nullptr, 0);
-        std::wstring reason(static_cast<std::size_t>(std::max(length, 1)), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, BusyRefusalText, -1, reason.data(), length);
-        create(window, reason.c_str());
-    } else if (!block && destroy != nullptr) {
-        destroy(window);
-    }
-}
-
-std::string TextOf(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return text;
 }
 
 void SetText(HWND window, const std::string& text) {
@@ -205,26 +176,15 @@ void RegisterClasses() {
     registered = true;
 }
 
-// One entry of the drop-down list, in the list's font and the system's selection colours.
-void DrawEntry(const DRAWITEMSTRUCT& item) {
-    if (item.itemID == static_cast<UINT>(-1)) return;
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    HDC dc = item.hDC;
-    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const auto length = SendMessageA(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
-    std::string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-    SendMessageA(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT area = item.rcItem;
-    area.left += 2;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &item.rcItem);
-}
-
 }  // namespace
+
+std::string TextOf(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text;
+}
 
 RECT ScaledRect(const Rect& rect, int dpi) {
     const int left = Scale(rect.left, dpi);
@@ -450,218 +410,6 @@ void Win32FormWindow::Bind(FlashFormControls& controls, Dispatch dispatch) {
 void Win32FormWindow::Unbind() {
     controls_ = nullptr;
     dispatch_ = nullptr;
-}
-
-// --- the busy guard ---
-
-void Win32FormWindow::BeginBusy() {
-    busy_ = true;
-    BlockShutdown(window_, true);
-    // Clicks and keys typed before the handler began are not delivered after it.
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
-    }
-}
-
-void Win32FormWindow::EndBusy() {
-    // The restart ends the busy state before the handler does (Win32RestartPlatform).
-    if (!busy_) return;
-    KeepAnswering();
-    // Input that arrived during the last step is dropped too.
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
-    }
-    busy_ = false;
-    BlockShutdown(window_, false);
-    // The refusal is moot now: the window may be closed.
-    refusalBox_.Close();
-    if (quitPending_) {
-        quitPending_ = false;
-        PostQuitMessage(quitCode_);
-    }
-}
-
-void Win32FormWindow::KeepAnswering() {
-    if (!busy_) return;
-    MSG message;
-    // User input: dropped, except that a close gesture is answered with the refusal.
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
-        if (WhileBusy(ClassifyWhileBusy(message.message, message.wParam)) == BusyResponse::Refuse) {
-            RefuseClose();
-        }
-    }
-    // Paint, sent and posted messages. A bounded number per call: a control that never
-    // validates its area must not keep the handler here.
-    for (int handled = 0; handled < 200; ++handled) {
-        if (!PeekMessageA(&message, nullptr, 0, 0,
-                          PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
-            break;
-        }
-        if (message.message == WM_QUIT) {
-            quitPending_ = true;
-            quitCode_ = static_cast<int>(message.wParam);
-            continue;
-        }
-        switch (WhileBusy(ClassifyWhileBusy(message.message, message.wParam))) {
-            case BusyResponse::Process:
-                DispatchMessageA(&message);
-                break;
-            case BusyResponse::Refuse:
-                RefuseClose();
-                break;
-            case BusyResponse::Discard:
-                break;
-        }
-    }
-}
-
-void Win32FormWindow::RefuseClose() {
-    ++refusals_;
-    refusalBox_.Show(BusyRefusalText, title_, MB_OK | MB_ICONWARNING);
-}
-
-void Win32FormWindow::SetHourglass(bool on) {
-    hourglass_ = on;
-    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(on ? IDC_WAIT : IDC_ARROW)));
-}
-
-bool Win32FormWindow::SetCursorShape() {
-    if (!hourglass_) return false;
-    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
-    return true;
-}
-
-void Win32FormWindow::Quit(int exitCode) {
-    ShowWindow(window_, SW_HIDE);
-    PostQuitMessage(exitCode);
-}
-
-// --- window procedures ---
-
-Win32FormWindow* Win32FormWindow::Of(HWND window) {
-    HWND root = GetAncestor(window, GA_ROOT);
-    return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
-}
-
-LRESULT CALLBACK Win32FormWindow::FormProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-    Win32FormWindow* self = Of(window);
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    return self->HandleForm(message, wParam, lParam);
-}
-
-LRESULT Win32FormWindow::HandleForm(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (busy_) {
-        const BusyEvent event = ClassifyWhileBusy(message, wParam);
-        if ((event == BusyEvent::CloseRequest || event == BusyEvent::SessionEnd) &&
-            WhileBusy(event) == BusyResponse::Refuse) {
-            if (event == BusyEvent::CloseRequest) RefuseClose();
-            return 0;  // for the session's end: no, not now
-        }
-    }
-    switch (message) {
-        case WM_COMMAND:
-            Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
-            return 0;
-        case WM_SETCURSOR:
-            if (SetCursorShape()) return TRUE;
-            break;
-        case WM_SHOWWINDOW:
-            // Hidden with the application's minimising, the button stays.
-            if (lParam == 0 && !taskBar_.Minimised()) taskBar_.Show(wParam != FALSE);
-            break;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                taskBar_.Minimise();
-                return 0;
-            }
-            break;
-        case WM_DPICHANGED:
-            Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-            return 0;
-        case WM_CLOSE:
-            DestroyWindow(window_);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            break;
-    }
-    return DefWindowProcA(window_, message, wParam, lParam);
-}
-
-// The panel passes its controls' notifications to the window and paints its raised edge.
-LRESULT CALLBACK Win32FormWindow::PanelProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    Win32FormWindow* self = Of(window);
-    switch (message) {
-        case WM_COMMAND:
-            if (self != nullptr) return self->HandleForm(message, wParam, lParam);
-            break;
-        case WM_SETCURSOR:
-            if (self != nullptr && self->SetCursorShape()) return TRUE;
-            break;
-        case WM_MEASUREITEM:
-            // Asked while the drop-down list is made; the layout sets the height it keeps.
-            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kItemHeight;
-            return TRUE;
-        case WM_DRAWITEM:
-            DrawEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            RECT client;
-            GetClientRect(window, &client);
-            DrawEdge(dc, &client, EDGE_RAISED, BF_RECT);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        default:
-            break;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The group box passes its button's notifications to the window.
-LRESULT CALLBACK Win32FormWindow::GroupProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    Win32FormWindow* self = Of(window);
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_COMMAND) return self->HandleForm(message, wParam, lParam);
-    if (message == WM_SETCURSOR && self->SetCursorShape()) return TRUE;
-    return CallWindowProcA(self->groupBoxProc_, window, message, wParam, lParam);
-}
-
-void Win32FormWindow::Command(HWND control, WORD code) {
-    if (mirroring_ || controls_ == nullptr || !dispatch_) return;
-    FlashFormControls& controls = *controls_;
-    // While a handler runs, no command starts another one inside it, whatever sent it: a click,
-    // a BM_CLICK or WM_COMMAND sent or posted by another program, an accelerator. The lists show
-    // again what their form controls hold (the sender may have moved their selection).
-    if (busy_) {
-        mirroring_ = true;
-        MirrorComboBox(controls.ComboBox, Handle(controls.ComboBox.Name()));
-        MirrorFileList(controls.FileListBox1, Handle(controls.FileListBox1.Name()));
-        mirroring_ = false;
-        return;
-    }
-    if (control == nullptr) return;
-    const int id = GetDlgCtrlID(control);
-    if (id == kComboBoxId && code == CBN_SELCHANGE) {
-        const auto index = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
-        dispatch_([&controls, index] { controls.ComboBox.UserSelect(index); });
-    } else if (id == kComboBoxId && code == CBN_EDITCHANGE) {
-        const std::string typed = TextOf(control);
-        dispatch_([&controls, typed] { controls.ComboBox.UserType(typed); });
-    } else if (id == kFileListId && code == LBN_SELCHANGE) {
-        const auto index = static_cast<int>(SendMessageA(control, LB_GETCURSEL, 0, 0));
-        if (index < 0) return;  // deselecting does not unchoose the file
-        dispatch_([&controls, index] { controls.FileListBox1.UserClick(index); });
-    } else if (id == kFlashButtonId && code == BN_CLICKED) {
-        dispatch_([&controls] { controls.FlashButton.UserClick(); });
-    }
 }
 
 }  // namespace fwpak::ui::win32

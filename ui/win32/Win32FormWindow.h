@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/FlashFormLayout.h"
+#include "ui/FormWindow.h"
 #include "ui/win32/SideBox.h"
 #include "ui/win32/TaskBarWindow.h"
 #include "ui/win32/Win32Api.h"
@@ -20,10 +21,10 @@ namespace fwpak::ui::win32 {
 // The table's rectangle at this many dots per inch (the table is made for 96).
 RECT ScaledRect(const Rect& rect, int dpi);
 
-class Win32FormWindow {
+class Win32FormWindow : public FormWindow {
   public:
     explicit Win32FormWindow(std::string title);
-    ~Win32FormWindow();
+    ~Win32FormWindow() override;
     Win32FormWindow(const Win32FormWindow&) = delete;
     Win32FormWindow& operator=(const Win32FormWindow&) = delete;
 
@@ -35,32 +36,26 @@ class Win32FormWindow {
     HFONT Font() const { return font_; }
     int Dpi() const { return dpi_; }
 
-    // Copies the control's state into its Win32 control.
-    void Mirror(const Control& control);
-    // Copies it and paints it at once (a handler is running and the loop is not).
-    void PaintNow(const Control& control);
-
-    // Runs one user event; the message loop decides what surrounds it.
-    using Dispatch = std::function<void(const std::function<void()>& event)>;
-    void Bind(FlashFormControls& controls, Dispatch dispatch);
-    void Unbind();
-
-    // The busy guard: between BeginBusy and EndBusy a handler runs. KeepAnswering then processes
-    // what is waiting for the window (paint and system messages), discards user input, and
-    // refuses close requests; the controls' repaints call it.
-    void BeginBusy();
-    void EndBusy();
-    bool Busy() const { return busy_; }
-    void KeepAnswering();
-    // How many close requests were refused so far, and whether the refusal box is up.
-    int Refusals() const { return refusals_; }
-    bool RefusalShown() const { return refusalBox_.Open(); }
+    // The form window (ui/FormWindow.h); its controls in Win32FormWindow.cpp.
+    void Mirror(const Control& control) override;
+    void PaintNow(const Control& control) override;
+    void Bind(FlashFormControls& controls, Dispatch dispatch) override;
+    void Unbind() override;
+    // The busy guard (Win32BusyGuard.cpp): KeepAnswering handles what is waiting for the window
+    // (paint and system messages), discards user input and refuses close requests.
+    void BeginBusy() override;
+    void EndBusy() override;
+    bool Busy() const override { return busy_; }
+    void KeepAnswering() override;
+    int Refusals() const override { return refusals_; }
+    bool RefusalShown() const override { return refusalBox_.Open(); }
+    // The loop and the window procedures (Win32WindowProcedures.cpp).
+    void ShowAndRun() override;
+    void Quit(int exitCode) override;
+    void Close() override;
 
     void SetHourglass(bool on);
     bool Hourglass() const { return hourglass_; }
-
-    // Ends the message loop with this code once the current message is handled.
-    void Quit(int exitCode);
 
   private:
     static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -90,6 +85,7 @@ class Win32FormWindow {
     bool mirroring_ = false;  // our own changes raise no user events
 
     bool busy_ = false;
+    bool answering_ = false;  // inside KeepAnswering
     bool hourglass_ = false;
     bool quitPending_ = false;  // a quit message arrived while busy: posted again afterwards
     int quitCode_ = 0;

@@ -14,7 +14,7 @@
 #include "app/EntryPoint.h"
 #include "drive/AnsweringTransport.h"
 #include "drive/sim/DemoMachine.h"
-#include "ui/qt/QtMessageLoop.h"
+#include "ui/FormWindowLoop.h"
 
 namespace fwpak::test {
 
@@ -100,7 +100,7 @@ class ScriptedLoop : public ui::MessageLoop {
             if (whileShown_ && form_ != nullptr) whileShown_(*form_);
             run_.Window().close();
         });
-        ui::qt::QtMessageLoop(run_.backend).Run(controls, application);
+        ui::FormWindowLoop(run_.backend.Form(), run_.backend).Run(controls, application);
     }
 
     void FormReady(app::TFlashForm& form) { form_ = &form; }

@@ -6,7 +6,7 @@
 #include "app/EntryPoint.h"
 #include "drive/sim/DemoMachine.h"
 #include "platform/ForwardingPlatform.h"
-#include "ui/win32/Win32MessageLoop.h"
+#include "ui/FormWindowLoop.h"
 #include "ui/win32/Win32RestartPlatform.h"
 
 namespace fwpak::test {
@@ -71,7 +71,7 @@ class HarnessLoop : public ui::MessageLoop {
             if (whileShown_ && form_ != nullptr) whileShown_(*form_);
         };
         SetTimer(nullptr, 0, 10, &HarnessHooks::Tick);
-        ui::win32::Win32MessageLoop(run_.backend).Run(controls, application);
+        ui::FormWindowLoop(run_.backend.Form(), run_.backend).Run(controls, application);
     }
 
     void FormReady(app::TFlashForm& form) { form_ = &form; }
