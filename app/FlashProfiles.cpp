@@ -54,6 +54,14 @@ bool TFlashForm::MaySendProfileCode() {
     return false;
 }
 
+// A front-end that asked for a second yes may refuse the empty profile: the run ends before the
+// profile write, so nothing that changes the drive is sent, and the flash counts as declined.
+bool TFlashForm::EmptyProfileAgreed(const std::array<uint8_t, 4>& flashId) {
+    if (!emptyProfileQuestion_ || emptyProfileQuestion_(flashId)) return true;
+    lastFlash_ = FlashResult::Declined;
+    return false;
+}
+
 bool TFlashForm::SetupFlashProfile(std::span<uint8_t> buffer) {
     Cdb = {protocol::kVendor, protocol::kReadFlashId, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (!SendCommandBlock(kReadFlashIdFailure, drive::kDirectionIn, protocol::kFlashIdLength)) {
@@ -108,6 +116,7 @@ bool TFlashForm::SetupFlashProfile(std::span<uint8_t> buffer) {
         ProfileSize = blockSize;
         if (!MaySendProfileCode()) return false;
     } else {
+        if (!EmptyProfileAgreed(identity)) return false;
         if (kEmptyBlock.size() > buffer.size()) {
             return RefuseTransfer(kWriteProfileFailure, kEmptyBlock.size(), buffer.size(),
                                   "the profile buffer");

@@ -97,6 +97,7 @@ void TFlashForm::FlashButtonClick() {
     // The drive is ours alone for the whole run: no mount and no burning application in between.
     if (!OpenDriveForFlash()) return;
     const ExclusiveUse exclusiveUse{*CurDrive};
+    WarnOfLowBattery();
     if (!ConfirmFlash(current, next)) return;
 
     FlashAll = Package().NoteSaysFlashAll() ? 1 : 0;
@@ -231,7 +232,8 @@ bool TFlashForm::RunFlashPhases() {
 bool TFlashForm::DownloadProfile() {
     BeginPhase(kProfilePhase);
     if (!SetupFlashProfile(ChunkBuffer)) {
-        AppendStatus(kFailed);
+        // A refused empty profile failed nothing: no failure suffix.
+        if (lastFlash_ != FlashResult::Declined) AppendStatus(kFailed);
         return false;
     }
     if (ProfileCopy.size() < ProfileSize) ProfileCopy.resize(ProfileSize);

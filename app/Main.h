@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -125,6 +126,15 @@ class TFlashForm : public drive::DriveMessages {
     const package::PackageView& Package() const { return services_.package; }
     ui::Application& Application() { return services_.application; }
 
+    // Asked before the empty profile is written (the drive's flash chip, named by the first
+    // four bytes of its Read Flash ID answer, matches no entry of the profile table): false ends
+    // the click there, with nothing written to the drive and the flash declined. The window asks
+    // nothing: unset, the empty profile is written and burnt as ever.
+    using EmptyProfileQuestion = std::function<bool(const std::array<uint8_t, 4>& flashId)>;
+    void AskBeforeEmptyProfile(EmptyProfileQuestion question) {
+        emptyProfileQuestion_ = std::move(question);
+    }
+
     // drive::DriveMessages: the channel's own messages go to our message boxes.
     void ShowMessage(const std::string& text) override;
     void ShowErrorBox(const std::string& text) override;
@@ -156,6 +166,7 @@ class TFlashForm : public drive::DriveMessages {
     // Flash profiles.
     const profiles::ProfileTable& ProfileTable() const;
     bool MaySendProfileCode();
+    bool EmptyProfileAgreed(const std::array<uint8_t, 4>& flashId);
 
     // Flash sequence steps.
     bool DriveInList(int index) const;
@@ -181,6 +192,8 @@ class TFlashForm : public drive::DriveMessages {
         TerminationHold& operator=(const TerminationHold&) = delete;
     };
     bool StopBeforeCommand();
+    // A warning box before the confirmation when the computer runs on a low battery.
+    void WarnOfLowBattery();
     bool ConfirmFlash(const std::string& current, const std::string& next);
     std::string ConfirmationText(const std::string& current, const std::string& next) const;
     void QuietDrive();
@@ -201,6 +214,7 @@ class TFlashForm : public drive::DriveMessages {
 
     // The matched profile's code length without the fill byte of an odd length.
     uint32_t profileCodeLength_ = 0;
+    EmptyProfileQuestion emptyProfileQuestion_;
 
     // Set while the commands before the burn run; `interrupted_` once a termination request
     // stopped them.

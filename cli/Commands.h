@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/flasherfile/ModelDatabase.h"
+#include "cli/FlashConsent.h"
 #include "drive/Transport.h"
 #include "platform/Platform.h"
 
@@ -86,7 +87,8 @@ struct FlashOptions {
     // With --yes: a package older than the drive's firmware, or the same, needs these too.
     bool allowOlder = false;
     bool allowReinstall = false;
-    int edition = 0;  // 0: the flasher's own (first when it names none); else only confirms it
+    ConsentFlags consent;  // what is refused without a flag of its own
+    int edition = 0;       // 0: the flasher's own (first when it names none); else only confirms it
     std::string tracePath;
     bool json = false;
     ElevationOptions elevation;

@@ -12,6 +12,7 @@
 #include "cli/DeviceCheck.h"
 #include "cli/DriveErrorNote.h"
 #include "cli/ExitCode.h"
+#include "cli/FlashConsent.h"
 #include "cli/FlashReport.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
@@ -50,6 +51,7 @@ std::string RefusalOf(const package::PackageFile& file, const std::string& path)
         return path + ": the package's image is longer than the image area (" +
                std::to_string(package::kImageAreaSize) + " bytes)";
     }
+    if (file.Package().ImageSize() == 0) return path + ": the package's image is empty";
     return {};
 }
 
@@ -150,6 +152,10 @@ int FlashRun::Run() {
     const int edition = ChooseEdition(flasher);
     if (edition == 0) return kExitBadInput;
     report_.edition = edition;
+    if (const auto refusal =
+            PackageConsentRefusal(flasher.Package(), options_.consent, report_.allowedByFlags)) {
+        return Refuse(*refusal, kExitNothingDone);
+    }
 
     std::unique_ptr<drive::sim::SimMachine> machine;
     std::unique_ptr<MachineDrives> machineDrives;
@@ -175,6 +181,12 @@ int FlashRun::Run() {
     // Before the user is asked anything: the rights, then the trace file, so neither stops
     // anything midway.
     if (const auto refused = CheckRights(*transport)) return *refused;
+    if (const auto lowPower = transport->Simulated()
+                                  ? std::nullopt
+                                  : PowerRefusal(context_.platform.Power(), options_.consent,
+                                                 report_.allowedByFlags)) {
+        return Refuse(*lowPower, kExitFailed);
+    }
     platform::files::LogFile trace;
     if (!options_.tracePath.empty()) {
         if (const std::string reason = trace.Open(options_.tracePath); !reason.empty()) {
@@ -197,16 +209,21 @@ int FlashRun::Run() {
     ConnectFlashTerminal(context_, backend, recorder);
     burnWatch.ShowOn(platform, backend);
     questions.Connect(backend);
+    UnknownChipConsent chipConsent(options_.consent.unknownChip);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
-         edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err});
+         edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err,
+         [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); }});
 
     if (trace.IsOpen() && !trace.Close()) {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
     // A failed drive command's numbers in words, as the terminal showed them after its message.
     report_.sense = DriveErrorNote(backend.LastMessage(), recorder);
-    return Finish(result, backend);
+    chipConsent.NoteAllowed(report_.allowedByFlags);
+    const int exitCode = Finish(result, backend);
+    if (chipConsent.Refused()) return Refuse(chipConsent.RefusalText(), kExitNothingDone);
+    return exitCode;
 }
 
 int FlashRun::Finish(const FlashSessionResult& result,
@@ -250,6 +267,10 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
     FlashReport report;
     report.exitCode = FlashRun(context, options, report).Run();
     if (options.json) PrintFlashReport(context.out, report);
+    // A result nobody could read changes nothing about the drive: the exit code stays.
+    if (!context.out.flush()) {
+        ReportError(context, "the result could not be written to the standard output");
+    }
     return report.exitCode;
 }
 

@@ -52,6 +52,11 @@ void PrintFlashReport(std::ostream& out, const FlashReport& report) {
         report.edition ? nlohmann::ordered_json(*report.edition) : nlohmann::ordered_json(nullptr);
     document["message"] = TextOrNull(report.message);
     document["sense"] = TextOrNull(report.sense);
+    document["allowed_by_flags"] = nlohmann::ordered_json::array();
+    for (const AllowedByFlag& allowed : report.allowedByFlags) {
+        document["allowed_by_flags"].push_back(
+            {{"flag", allowed.flag}, {"allowed", allowed.allowed}});
+    }
     PrintJson(out, document);
 }
 

@@ -4,8 +4,15 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fwpak::cli {
+
+// A flag that let through what fwpak-cli flash refuses without it.
+struct AllowedByFlag {
+    std::string flag;     // "--allow-any-drive"
+    std::string allowed;  // what it let through
+};
 
 struct FlashReport {
     int exitCode = 0;
@@ -19,6 +26,7 @@ struct FlashReport {
     std::optional<int> edition;  // the edition whose rules were followed
     std::string message;         // the last text the user was shown of the outcome
     std::string sense;           // a failed drive command's numbers in words; empty otherwise
+    std::vector<AllowedByFlag> allowedByFlags;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
@@ -26,8 +34,9 @@ struct FlashReport {
 const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
-//  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense"};
-// empty texts are null.
+//  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense",
+//  "allowed_by_flags"}; empty texts are null; "allowed_by_flags" lists {"flag", "allowed"} for
+// each flag that let something through.
 void PrintFlashReport(std::ostream& out, const FlashReport& report);
 
 }  // namespace fwpak::cli

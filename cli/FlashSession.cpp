@@ -3,6 +3,7 @@
 #include "cli/FlashSession.h"
 
 #include "app/EntryPoint.h"
+#include "app/Main.h"
 #include "cli/ExitCode.h"
 #include "common/TerminalText.h"
 #include "ui/terminal/TerminalLoop.h"
@@ -37,7 +38,9 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     ui::terminal::TerminalLoop loop(parts.out, parts.backend, false);
     const app::ProgramOutcome outcome = app::RunProgramWithOutcome(
         {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
-        loop);
+        loop, [&parts](app::TFlashForm& form) {
+            form.AskBeforeEmptyProfile(parts.emptyProfileQuestion);
+        });
 
     // Whatever is printed next, here or on the error stream, starts on a line of its own.
     parts.backend.EndProgressLine();

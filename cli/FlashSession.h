@@ -3,6 +3,9 @@
 // it. The exit code follows from how the window says the flash ended.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +25,8 @@ struct FlashSessionParts {
     app::Edition edition;
     ui::terminal::TerminalBackend& backend;
     std::ostream& out;
+    // Asked before an empty profile is written (app/Main.h); unset, the window's flow.
+    std::function<bool(const std::array<uint8_t, 4>& flashId)> emptyProfileQuestion = nullptr;
 };
 
 struct FlashSessionResult {

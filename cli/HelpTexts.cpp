@@ -8,10 +8,13 @@ namespace {
 
 constexpr ExitCodeMeaning kExitCodes[] = {
     {kExitDone, "Done."},
-    {kExitFailed, "Failed before the burn was sent: the drive's firmware is unchanged."},
+    {kExitFailed,
+     "Failed, or refused on a low battery, before the burn was sent: the drive's firmware is "
+     "unchanged."},
     {kExitBadInput, "Bad usage or bad input."},
     {kExitNothingDone,
-     "Nothing done: declined, no eligible drive, or the edition refused the drive."},
+     "Nothing done: declined, no eligible drive, the edition refused the drive, or a burn "
+     "needs its --allow flag."},
     {kExitNotAllowed, "Not allowed: no rights to the device or to send WRITE BUFFER."},
     {kExitBurnFailed,
      "The burn was sent and failed or was interrupted: the drive may need recovery."},

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/BrokenPipe.h"
 #include "cli/CommandNames.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "cli/FlashConsentOptions.h"
 #include "cli/HelpTexts.h"
 #include "drive/NativeTransport.h"
 #include "package/EmbeddedRegion.h"
@@ -50,6 +52,7 @@ void AddElevationOptions(CLI::App* command, fwpak::cli::ElevationOptions& elevat
 
 int main(int argc, char** argv) {
     using namespace fwpak::cli;
+    LetWritesToAGoneReaderFail();
 
     CLI::App app{
         "fwpak-cli: lists optical drives, inspects flashers and images, reads model databases, "
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
                                "With --yes: also flash a package older than the drive's firmware");
         flashCommand->add_flag("--allow-reinstall", flash.allowReinstall,
                                "With --yes: also flash the firmware the drive has already");
+        AddConsentFlags(flashCommand, flash.consent);
         flashCommand
             ->add_option(
                 "--edition", flash.edition,

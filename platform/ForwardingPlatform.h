@@ -34,6 +34,7 @@ class ForwardingPlatform : public Platform {
     int TerminalColumns(StandardStream stream) const override {
         return inner_.TerminalColumns(stream);
     }
+    PowerState Power() const override { return inner_.Power(); }
 
   protected:
     Platform& Inner() const { return inner_; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Power.h"
 #include "platform/ProfileFile.h"
 
 namespace fwpak::platform {
@@ -88,6 +89,8 @@ class Platform {
         (void)stream;
         return 0;
     }
+    // What the computer runs on now. Systems that cannot tell say the mains.
+    virtual PowerState Power() const { return {}; }
 };
 
 }  // namespace fwpak::platform

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/LogindInhibitor.h"
+#include "platform/linux/PowerSupplies.h"
 #include "platform/linux/TerminationSignals.h"
 
 extern char** environ;
@@ -99,6 +100,10 @@ int LinuxPlatform::TerminalColumns(StandardStream stream) const {
     winsize size{};
     if (ioctl(DescriptorOf(stream), TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_col;
+}
+
+PowerState LinuxPlatform::Power() const {
+    return ReadPowerSupplies();
 }
 
 }  // namespace fwpak::platform::linuxos

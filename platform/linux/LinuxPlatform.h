@@ -38,6 +38,8 @@ class LinuxPlatform : public Platform {
     bool IsTerminal(StandardStream stream) const override;
     // TIOCGWINSZ on the stream's file descriptor.
     int TerminalColumns(StandardStream stream) const override;
+    // The power supply class in sysfs (PowerSupplies.h).
+    PowerState Power() const override;
 
   private:
     LinuxServices services_;

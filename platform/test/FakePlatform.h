@@ -72,7 +72,9 @@ class FakePlatform : public Platform {
     int TerminalColumns(StandardStream stream) const override {
         return stream == StandardStream::Input ? 0 : terminalColumns;
     }
+    PowerState Power() const override { return power; }
 
+    PowerState power;  // the mains
     std::vector<unsigned> waits;
     mutable uint64_t clock = 0;
     uint64_t clockStep = 0;

@@ -90,4 +90,19 @@ bool WindowsPlatform::IsTerminal(StandardStream stream) const {
     return IsConsole(stream);
 }
 
+PowerState WindowsPlatform::Power() const {
+    SYSTEM_POWER_STATUS status{};
+    PowerState power;
+    if (!::GetSystemPowerStatus(&status)) return power;
+    constexpr BYTE kAcOffline = 0;
+    constexpr BYTE kNoSystemBattery = 128;
+    constexpr BYTE kUnknown = 255;
+    const bool battery =
+        status.BatteryFlag != kUnknown && (status.BatteryFlag & kNoSystemBattery) == 0;
+    power.onBattery = status.ACLineStatus == kAcOffline && battery;
+    if (battery && status.BatteryLifePercent <= 100)
+        power.batteryPercent = status.BatteryLifePercent;
+    return power;
+}
+
 }  // namespace fwpak::platform::windows

@@ -30,6 +30,8 @@ class WindowsPlatform : public Platform {
     bool TerminationRequested() const override;
     // GetFileType and GetConsoleMode: a console, not a file, pipe or the NUL device.
     bool IsTerminal(StandardStream stream) const override;
+    // GetSystemPowerStatus: AC line offline with a battery present means the battery.
+    PowerState Power() const override;
 
   private:
     MakeRestartSteps makeRestartSteps_;

@@ -262,7 +262,8 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "burn_sent": true,
   "edition": 1,
   "message": "Flash Completed.",
-  "sense": null
+  "sense": null,
+  "allowed_by_flags": []
 }
 )");
     EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));

@@ -22,8 +22,8 @@ MACHINE = {"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A1
                        "flash_id": "37 8C 00 01"}]}
 
 
-def machine(revision="A150", faults=(), **keys):
-    drive = dict(MACHINE["drives"][0], revision=revision, faults=list(faults))
+def machine(revision="A150", faults=(), flash_id="37 8C 00 01", **keys):
+    drive = dict(MACHINE["drives"][0], revision=revision, faults=list(faults), flash_id=flash_id)
     return dict({"drives": [drive]}, **keys)
 
 
@@ -63,6 +63,9 @@ CASES = [
     flash("flash-reinstall", machine("A1B3"), status="nothing-done"),
     flash("flash-reinstall-allowed", machine("A1B3"), "--allow-reinstall", status="done"),
     flash("flash-no-rights", machine(write_rights=False), status="not-allowed"),
+    flash("flash-unknown-chip", machine(flash_id="12 34 00 00"), status="nothing-done"),
+    flash("flash-unknown-chip-allowed", machine(flash_id="12 34 00 00"), "--allow-unknown-chip",
+          status="done"),
     flash("flash-wrong-edition", machine(), "--edition", "2", status="bad-input"),
     flash("flash-not-eligible", {"drives": [SECOND_DRIVE]}, status="nothing-done"),
     ("flash-no-file", "flash", ["NONE.EXE", "--sim", "two.json", "--yes"], "bad-input", None),

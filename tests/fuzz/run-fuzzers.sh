@@ -36,7 +36,13 @@ fuzz_one() {
     local corpus=$scratch/$name findings=$build_dir/fuzz-findings/$name
     mkdir -p "$corpus" "$findings"
     [ -d "$repo/tests/fuzz/corpus/$name" ] && cp "$repo/tests/fuzz/corpus/$name"/* "$corpus"/
-    if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # libFuzzer's own cap follows the seeds (4 KB at most by default): the INI and JSON readers
+    # take whole files, so they get inputs up to 256 KB (long lines, many sections, deep nesting).
+    local max_len=()
+    case $name in
+        ini_database | machine_json) max_len=(-max_len=262144) ;;
+    esac
+    if "$target" "${max_len[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" >"$scratch/$name.log" 2>&1; then
         echo ok >"$scratch/$name.verdict"
     else
