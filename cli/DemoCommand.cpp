@@ -19,9 +19,9 @@
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
-#include "cli/RecordingTransport.h"
 #include "cli/ScratchDirectory.h"
 #include "common/TextFormat.h"
+#include "drive/RecordingTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
 #include "package/FlashMethod.h"
@@ -187,7 +187,7 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
-    RecordingTransport recorder(machine);
+    drive::RecordingTransport recorder(machine);
     ui::terminal::TerminalBackend backend(
         context.out, context.in,
         FlashTerminalOptions(context, true, platform::StandardStream::Output));

@@ -15,12 +15,12 @@
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
 #include "cli/MachineDrives.h"
-#include "cli/MachineJson.h"
 #include "cli/QuestionTerminal.h"
-#include "cli/RecordingTransport.h"
-#include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
 #include "common/TextFormat.h"
+#include "drive/RecordingTransport.h"
+#include "drive/SingleDeviceTransport.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
@@ -155,7 +155,7 @@ int FlashRun::Run() {
     std::unique_ptr<drive::Transport> oneDevice;
     drive::Transport* transport = nullptr;
     if (!options_.simPath.empty()) {
-        auto description = LoadMachineJson(options_.simPath);
+        auto description = drive::sim::LoadMachineJson(options_.simPath);
         if (!description.Ok()) return Refuse(description.error, kExitBadInput);
         machine = std::make_unique<drive::sim::SimMachine>(std::move(description.drives));
         machine->SetWriteRights(description.writeRights);
@@ -167,7 +167,7 @@ int FlashRun::Run() {
             std::make_unique<MachineDrives>(context_, options_.elevation, context_.stdinIsTerminal);
         if (!machineDrives->Error().empty()) return Refuse(machineDrives->Error(), kExitFailed);
         oneDevice =
-            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options_.device);
+            std::make_unique<drive::SingleDeviceTransport>(machineDrives->Transport(), options_.device);
         transport = oneDevice.get();
     }
 
@@ -183,7 +183,7 @@ int FlashRun::Run() {
     }
 
     // The flashed drive's commands reach the trace as they return.
-    RecordingTransport recorder(*transport, [&trace](const drive::sim::LoggedCommand& command) {
+    drive::RecordingTransport recorder(*transport, [&trace](const drive::sim::LoggedCommand& command) {
         if (trace.IsOpen()) trace.AppendLine(FormatTraceLine(command));
     });
     CliPlatform platform(context_.platform, transport->Simulated());

@@ -21,7 +21,7 @@ ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bo
 }
 
 void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,
-                          RecordingTransport& recorder) {
+                          drive::RecordingTransport& recorder) {
     backend.SetMessageNote(
         [&recorder](const std::string& message) { return DriveErrorNote(message, recorder); });
     if (context.verbosity == Verbosity::Verbose) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/Commands.h"
-#include "cli/RecordingTransport.h"
+#include "drive/RecordingTransport.h"
 #include "ui/terminal/TerminalBackend.h"
 
 namespace fwpak::cli {
@@ -17,6 +17,6 @@ ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bo
 
 // The recorder passes every command of the flash; the backend must outlive its commands.
 void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,
-                          RecordingTransport& recorder);
+                          drive::RecordingTransport& recorder);
 
 }  // namespace fwpak::cli
