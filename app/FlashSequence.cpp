@@ -27,7 +27,6 @@ const std::string kProfileCheckFailed = ", Valid Profile Fail!";
 const std::string kReadFailed = ", Read Fail! ";
 const std::string kCompareFailed = ", Compare BIN and DRAM Fail! ";
 const std::string kBurnFailed = "Flash Fail.";
-const std::string kCompleted = "Flash Completed.";
 
 const char* const kCompareMessage = "Compare BIN and DRAM fail!";
 const char* const kNotSupported = "NOT support this drive !!!";
@@ -78,6 +77,7 @@ void TFlashForm::FlashButtonClick() {
     const std::string next = text::RightAligned(Package().Version(), 4);
     revisionBefore_ = current;
     lastPhase_.clear();
+    failure_.reset();
 
     if (services_.edition.ChecksFirstCharacter() && !SameFirstCharacter(current, next)) {
         ShowMessage(kNotSupported);
@@ -94,7 +94,10 @@ void TFlashForm::FlashButtonClick() {
         return;
     }
     // The drive is ours alone for the whole run: no mount and no burning application in between.
-    if (!OpenDriveForFlash()) return;
+    if (!OpenDriveForFlash()) {
+        lastFlash_ = FlashResult::DriveInUse;
+        return;
+    }
     const ExclusiveUse exclusiveUse{*CurDrive};
     if (!ConfirmFlash(current, next)) return;
 
@@ -314,7 +317,7 @@ bool TFlashForm::Burn() {
 void TFlashForm::CompleteFlash(int index) {
     CurDrive->SetTimeout(kCommandTimeout);
     ProgressBar.SetPosition(ProgressBar.Max());
-    ShowStatus(kCompleted);
+    ShowStatus(FlashCompleted);
     RefreshDriveEntry(index);
 }
 

@@ -191,9 +191,10 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     ui::terminal::TerminalBackend backend(
         context.out, context.in,
         FlashTerminalOptions(context, true, platform::StandardStream::Output));
-    ConnectFlashTerminal(context, backend, recorder);
-    const FlashSessionResult flashed = RunFlashSession(
-        {flasher.Package(), recorder, platform, app::FirstEdition(), backend, context.out});
+    const auto noteFailure = ConnectFlashTerminal(context, backend, recorder);
+    const FlashSessionResult flashed =
+        RunFlashSession({flasher.Package(), recorder, platform, app::FirstEdition(), backend,
+                         context.out, noteFailure});
 
     Phase(context, 5, "Check the drive");
     const std::size_t index = DriveIndexOf(machine, flashed.devicePath);

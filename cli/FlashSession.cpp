@@ -3,6 +3,7 @@
 #include "cli/FlashSession.h"
 
 #include "app/EntryPoint.h"
+#include "app/Main.h"
 #include "cli/ExitCode.h"
 #include "common/TerminalText.h"
 #include "ui/terminal/TerminalLoop.h"
@@ -23,6 +24,7 @@ int ExitCodeOf(const app::ProgramOutcome& outcome) {
         case app::FlashResult::BurnFailed:
             return kExitBurnFailed;
         case app::FlashResult::NotAllowed:
+        case app::FlashResult::DriveInUse:
             return kExitNotAllowed;
         case app::FlashResult::Declined:
         case app::FlashResult::NothingEligible:
@@ -37,7 +39,7 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     ui::terminal::TerminalLoop loop(parts.out, parts.backend, false);
     const app::ProgramOutcome outcome = app::RunProgramWithOutcome(
         {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
-        loop);
+        loop, [&parts](app::TFlashForm& form) { form.OnDriveFailure = parts.onDriveFailure; });
 
     // Whatever is printed next, here or on the error stream, starts on a line of its own.
     parts.backend.EndProgressLine();

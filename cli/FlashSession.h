@@ -3,6 +3,7 @@
 // it. The exit code follows from how the window says the flash ended.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,8 @@ struct FlashSessionParts {
     app::Edition edition;
     ui::terminal::TerminalBackend& backend;
     std::ostream& out;
+    // Told of each failed drive command before its message is shown.
+    std::function<void(const app::FlashFailure&)> onDriveFailure = {};
 };
 
 struct FlashSessionResult {
@@ -33,8 +36,8 @@ struct FlashSessionResult {
 
 // Completed -> done; a phase before the burn failed (or an exception escaped) -> failed; the
 // burn failed -> burn failed; a termination request before the burn -> interrupted before the
-// burn; no rights to write -> not allowed; start-up quit, the confirmation was declined, the
-// edition refused the drive -> nothing done.
+// burn; no rights to write, or the drive in use -> not allowed; start-up quit, the confirmation
+// was declined, the edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
 
 }  // namespace fwpak::cli

@@ -132,6 +132,10 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
     return {std::make_unique<SgDeviceHandle>(node.fd), 0};
 }
 
+ErrorKind LinuxTransport::ErrorKindOf(uint32_t errorCode) const {
+    return linuxos::SgErrorKind(errorCode);
+}
+
 std::string LinuxTransport::ErrorText(uint32_t errorCode) const {
     return linuxos::ErrorText(errorCode);
 }
