@@ -42,7 +42,9 @@ bool TFlashForm::SendCommandBlock(const std::string& prefix, uint8_t direction, 
     }
     CurDrive->SendCommand(Cdb, direction, length);
     if (CurDrive->Succeeded()) return true;
-    ShowMessage(prefix + CurDrive->SenseText());
+    failure_ = FlashFailure{lastPhase_, prefix + CurDrive->SenseText(), CurDrive->LastFailure()};
+    if (OnDriveFailure) OnDriveFailure(*failure_);
+    ShowMessage(failure_->message);
     return false;
 }
 

@@ -23,6 +23,7 @@ void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
     }
     outcome.method = form.CriticalMethod ? "critical" : form.ProfileMethod ? "profile" : "plain";
     outcome.lastPhase = form.LastPhase();
+    outcome.failure = form.LastFailure();
     const int entry = form.FlashedEntry();
     if (outcome.lastFlash == FlashResult::Completed && entry >= 0 &&
         entry < form.ComboBox.Count()) {
@@ -42,6 +43,7 @@ ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop&
                                      package::PackageView(parts.packageRegion), parts.edition});
         if (application.QuitRequested()) {
             outcome.startupQuit = true;
+            outcome.exitCode = application.ExitCode();
             return outcome;
         }
         if (formReady) formReady(form);
@@ -51,6 +53,7 @@ ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop&
         application.ShowException(error.what());
         outcome.exceptionShown = true;
     }
+    outcome.exitCode = application.ExitCode();
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -25,9 +26,9 @@ struct ProgramParts {
     std::span<const uint8_t> packageRegion;
 };
 
-// What one run ended with, beyond the exit code.
+// What one run ended with.
 struct ProgramOutcome {
-    int exitCode = 0;
+    int exitCode = 0;             // the code the program asked to end with (Application::Terminate)
     bool startupQuit = false;     // start-up asked to quit; the loop never ran
     bool exceptionShown = false;  // an exception escaped and was shown in the exception box
     FlashResult lastFlash = FlashResult::NothingEligible;
@@ -40,6 +41,8 @@ struct ProgramOutcome {
     std::string revisionAfter;
     std::string method;  // "critical", "profile" or "plain"
     std::string lastPhase;
+    // The failed drive command that ended the last click's run; none when no command failed.
+    std::optional<FlashFailure> failure;
 };
 
 // Sets the title, creates the window (which runs start-up) and, unless start-up asked to quit,
@@ -48,7 +51,7 @@ struct ProgramOutcome {
 ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop& loop,
                                      const std::function<void(TFlashForm&)>& formReady = {});
 
-// The same; returns the exit code, always 0.
+// The same; returns the exit code the program asked to end with.
 int RunProgram(const ProgramParts& parts, ui::MessageLoop& loop);
 
 }  // namespace fwpak::app

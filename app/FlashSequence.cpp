@@ -28,7 +28,6 @@ const std::string kProfileCheckFailed = ", Valid Profile Fail!";
 const std::string kReadFailed = ", Read Fail! ";
 const std::string kCompareFailed = ", Compare BIN and DRAM Fail! ";
 const std::string kBurnFailed = "Flash Fail.";
-const std::string kCompleted = "Flash Completed.";
 
 const char* const kCompareMessage = "Compare BIN and DRAM fail!";
 const char* const kNotSupported = "NOT support this drive !!!";
@@ -79,6 +78,7 @@ void TFlashForm::FlashButtonClick() {
     const std::string next = text::RightAligned(Package().Version(), 4);
     revisionBefore_ = current;
     lastPhase_.clear();
+    failure_.reset();
 
     if (services_.edition.ChecksFirstCharacter() && !SameFirstCharacter(current, next)) {
         ShowMessage(kNotSupported);
@@ -95,7 +95,10 @@ void TFlashForm::FlashButtonClick() {
         return;
     }
     // The drive is ours alone for the whole run: no mount and no burning application in between.
-    if (!OpenDriveForFlash()) return;
+    if (!OpenDriveForFlash()) {
+        lastFlash_ = FlashResult::DriveInUse;
+        return;
+    }
     const ExclusiveUse exclusiveUse{*CurDrive};
     WarnOfLowBattery();
     if (!ConfirmFlash(current, next)) return;
@@ -317,7 +320,7 @@ bool TFlashForm::Burn() {
 void TFlashForm::CompleteFlash(int index) {
     CurDrive->SetTimeout(kCommandTimeout);
     ProgressBar.SetPosition(ProgressBar.Max());
-    ShowStatus(kCompleted);
+    ShowStatus(FlashCompleted);
     RefreshDriveEntry(index);
 }
 

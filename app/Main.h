@@ -122,6 +122,10 @@ class TFlashForm : public drive::DriveMessages {
     // text without the trailing blanks; empty before the first phase).
     const std::string& RevisionBeforeFlash() const { return revisionBefore_; }
     const std::string& LastPhase() const { return lastPhase_; }
+    // The drive command whose failure ended the last click's run, as it was shown.
+    const std::optional<FlashFailure>& LastFailure() const { return failure_; }
+    // Told of each failed drive command of a flash before its message is shown.
+    std::function<void(const FlashFailure&)> OnDriveFailure;
 
     const package::PackageView& Package() const { return services_.package; }
     ui::Application& Application() { return services_.application; }
@@ -225,6 +229,7 @@ class TFlashForm : public drive::DriveMessages {
     int flashedEntry_ = -1;
     std::string revisionBefore_;
     std::string lastPhase_;
+    std::optional<FlashFailure> failure_;
 
     FormServices services_;
 };

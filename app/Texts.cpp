@@ -28,6 +28,8 @@ const char* const TerminationHeldDuringBurn =
     "The request to stop waited for the burn to finish: a drive stopped while it burns its "
     "flash chip may not start again.";
 
+const char* const FlashCompleted = "Flash Completed.";
+
 const char* const SimulatedNeedsNoRestart = "The simulated machine needs no restart.";
 
 const char* const DamagedImage =

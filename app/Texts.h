@@ -29,6 +29,8 @@ extern const char* const InterruptedBeforeBurn;
 // The status shown when a termination request arrived while the burn ran: it waited for the
 // burn command to return.
 extern const char* const TerminationHeldDuringBurn;
+// The status shown when the burn completed and the drive list shows the drive anew.
+extern const char* const FlashCompleted;
 // Shown when the restart is wanted after a flash of a simulated drive.
 extern const char* const SimulatedNeedsNoRestart;
 // Shown instead of the confirmation when the package's image size is 0 or larger than the

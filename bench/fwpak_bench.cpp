@@ -18,7 +18,7 @@
 #include "app/flasherfile/ProgramFile.h"
 #include "cli/CliPlatform.h"
 #include "cli/FlashSession.h"
-#include "cli/MachineJson.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
@@ -121,7 +121,7 @@ void FlashSequence(benchmark::State& state) {
         const auto read = flasherfile::ReadProgramFile(dir / "A1B3.EXE", KeyWord(),
                                                        flasherfile::RegionExtent::ImageArea, false);
         if (!read.Ok()) return Fail(state, read.error);
-        auto machine = fwpak::cli::LoadMachineJson((dir / "machine.json").string());
+        auto machine = fwpak::drive::sim::LoadMachineJson((dir / "machine.json").string());
         if (!machine.Ok()) return Fail(state, machine.error);
         fwpak::drive::sim::SimMachine transport(std::move(machine.drives));
         fwpak::cli::CliPlatform cliPlatform(*platform, true);

@@ -19,9 +19,9 @@
 #include "cli/Files.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
-#include "cli/RecordingTransport.h"
 #include "cli/ScratchDirectory.h"
 #include "common/TextFormat.h"
+#include "drive/RecordingTransport.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
 #include "package/FlashMethod.h"
@@ -187,13 +187,14 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     }
     context.out << "Every question is answered Yes here, except the restart question.\n";
     CliPlatform platform(context.platform, true);
-    RecordingTransport recorder(machine);
+    drive::RecordingTransport recorder(machine);
     ui::terminal::TerminalBackend backend(
         context.out, context.in,
         FlashTerminalOptions(context, true, platform::StandardStream::Output));
-    ConnectFlashTerminal(context, backend, recorder);
-    const FlashSessionResult flashed = RunFlashSession(
-        {flasher.Package(), recorder, platform, app::FirstEdition(), backend, context.out});
+    const auto noteFailure = ConnectFlashTerminal(context, backend, recorder);
+    const FlashSessionResult flashed =
+        RunFlashSession({flasher.Package(), recorder, platform, app::FirstEdition(), backend,
+                         context.out, noteFailure});
 
     Phase(context, 5, "Check the drive");
     const std::size_t index = DriveIndexOf(machine, flashed.devicePath);

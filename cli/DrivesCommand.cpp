@@ -9,11 +9,11 @@
 #include "cli/ExitCode.h"
 #include "cli/JsonOutput.h"
 #include "cli/MachineDrives.h"
-#include "cli/MachineJson.h"
 #include "cli/PrintedDriveMessages.h"
 #include "common/TerminalText.h"
 #include "drive/Cddrives.h"
 #include "drive/DriveLock.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 
 namespace fwpak::cli {
@@ -64,7 +64,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
     std::unique_ptr<MachineDrives> machineDrives;
     drive::Transport* transport = nullptr;
     if (!options.simPath.empty()) {
-        auto machine = LoadMachineJson(options.simPath);
+        auto machine = drive::sim::LoadMachineJson(options.simPath);
         if (!machine.Ok()) {
             ReportError(context, machine.error);
             return kExitBadInput;

@@ -9,7 +9,7 @@ enum ExitCode : int {
     kExitFailed = 1,                 // failed before the burn was sent: the firmware is unchanged
     kExitBadInput = 2,               // bad usage or bad input
     kExitNothingDone = 3,            // nothing done: declined, no eligible drive, edition refusal
-    kExitNotAllowed = 4,             // no rights to the device or to send WRITE BUFFER
+    kExitNotAllowed = 4,             // no rights to the device or to WRITE BUFFER; drive in use
     kExitBurnFailed = 5,             // the burn was sent and failed or was interrupted
     kExitInterruptedBeforeBurn = 6,  // interrupted before the burn: the firmware is unchanged
 };

@@ -5,24 +5,25 @@
 #include <optional>
 #include <ostream>
 
+#include "app/Texts.h"
 #include "app/flasherfile/ProgramFile.h"
 #include "cli/BurnWatch.h"
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCheck.h"
-#include "cli/DriveErrorNote.h"
 #include "cli/ExitCode.h"
 #include "cli/FlashConsent.h"
 #include "cli/FlashReport.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
 #include "cli/MachineDrives.h"
-#include "cli/MachineJson.h"
 #include "cli/QuestionTerminal.h"
-#include "cli/RecordingTransport.h"
-#include "cli/SingleDeviceTransport.h"
 #include "cli/Trace.h"
 #include "common/TextFormat.h"
+#include "drive/RecordingTransport.h"
+#include "drive/SenseDecoding.h"
+#include "drive/SingleDeviceTransport.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
@@ -125,7 +126,7 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
             return Refuse(reason + "; run fwpak-cli as root (or with --elevate)", kExitNotAllowed);
         }
         return Refuse(reason + "; unmount it or close the program that uses it, then try again",
-                      kExitNothingDone);
+                      kExitNotAllowed);
     }
     return std::nullopt;  // not a drive of this machine: start-up says so
 }
@@ -162,7 +163,7 @@ int FlashRun::Run() {
     std::unique_ptr<drive::Transport> oneDevice;
     drive::Transport* transport = nullptr;
     if (!options_.simPath.empty()) {
-        auto description = LoadMachineJson(options_.simPath);
+        auto description = drive::sim::LoadMachineJson(options_.simPath);
         if (!description.Ok()) return Refuse(description.error, kExitBadInput);
         machine = std::make_unique<drive::sim::SimMachine>(std::move(description.drives));
         machine->SetWriteRights(description.writeRights);
@@ -173,8 +174,8 @@ int FlashRun::Run() {
         machineDrives =
             std::make_unique<MachineDrives>(context_, options_.elevation, context_.stdinIsTerminal);
         if (!machineDrives->Error().empty()) return Refuse(machineDrives->Error(), kExitFailed);
-        oneDevice =
-            std::make_unique<SingleDeviceTransport>(machineDrives->Transport(), options_.device);
+        oneDevice = std::make_unique<drive::SingleDeviceTransport>(machineDrives->Transport(),
+                                                                   options_.device);
         transport = oneDevice.get();
     }
 
@@ -197,29 +198,30 @@ int FlashRun::Run() {
 
     // The flashed drive's commands reach the trace as they return.
     BurnWatch burnWatch(*transport);
-    RecordingTransport recorder(burnWatch, [&trace](const drive::sim::LoggedCommand& command) {
-        if (trace.IsOpen()) trace.AppendLine(FormatTraceLine(command));
-    });
+    drive::RecordingTransport recorder(burnWatch,
+                                       [&trace](const drive::sim::LoggedCommand& command) {
+                                           if (trace.IsOpen())
+                                               trace.AppendLine(FormatTraceLine(command));
+                                       });
     CliPlatform platform(context_.platform, transport->Simulated());
     ui::terminal::TerminalOptions terminal =
         FlashTerminalOptions(context_, options_.yes, platform::StandardStream::Error);
     terminal.allowOlder = options_.allowOlder;
     terminal.allowReinstall = options_.allowReinstall;
     ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);
-    ConnectFlashTerminal(context_, backend, recorder);
+    const auto noteFailure = ConnectFlashTerminal(context_, backend, recorder);
     burnWatch.ShowOn(platform, backend);
     questions.Connect(backend);
     UnknownChipConsent chipConsent(options_.consent.unknownChip);
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err,
-         [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); }});
+         [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); },
+         noteFailure});
 
     if (trace.IsOpen() && !trace.Close()) {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
-    // A failed drive command's numbers in words, as the terminal showed them after its message.
-    report_.sense = DriveErrorNote(backend.LastMessage(), recorder);
     chipConsent.NoteAllowed(report_.allowedByFlags);
     const int exitCode = Finish(result, backend);
     if (chipConsent.Refused()) return Refuse(chipConsent.RefusalText(), kExitNothingDone);
@@ -241,7 +243,9 @@ int FlashRun::Finish(const FlashSessionResult& result,
         exitCode == kExitInterruptedBeforeBurn) {
         report_.failedPhase = outcome.lastPhase;
     }
-    report_.message = exitCode == kExitDone ? "Flash Completed." : backend.LastMessage();
+    report_.message = exitCode == kExitDone ? app::FlashCompleted : backend.LastMessage();
+    // A failed drive command's numbers in words, as the terminal showed them after its message.
+    if (outcome.failure) report_.sense = drive::DescribeDriveError(outcome.failure->command);
 
     switch (backend.Refused()) {
         case ui::terminal::RefusedWarning::Older:

@@ -24,6 +24,7 @@ int ExitCodeOf(const app::ProgramOutcome& outcome) {
         case app::FlashResult::BurnFailed:
             return kExitBurnFailed;
         case app::FlashResult::NotAllowed:
+        case app::FlashResult::DriveInUse:
             return kExitNotAllowed;
         case app::FlashResult::Declined:
         case app::FlashResult::NothingEligible:
@@ -40,6 +41,7 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
         {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
         loop, [&parts](app::TFlashForm& form) {
             form.AskBeforeEmptyProfile(parts.emptyProfileQuestion);
+            form.OnDriveFailure = parts.onDriveFailure;
         });
 
     // Whatever is printed next, here or on the error stream, starts on a line of its own.

@@ -27,6 +27,8 @@ struct FlashSessionParts {
     std::ostream& out;
     // Asked before an empty profile is written (app/Main.h); unset, the window's flow.
     std::function<bool(const std::array<uint8_t, 4>& flashId)> emptyProfileQuestion = nullptr;
+    // Told of each failed drive command before its message is shown.
+    std::function<void(const app::FlashFailure&)> onDriveFailure = {};
 };
 
 struct FlashSessionResult {
@@ -38,8 +40,8 @@ struct FlashSessionResult {
 
 // Completed -> done; a phase before the burn failed (or an exception escaped) -> failed; the
 // burn failed -> burn failed; a termination request before the burn -> interrupted before the
-// burn; no rights to write -> not allowed; start-up quit, the confirmation was declined, the
-// edition refused the drive -> nothing done.
+// burn; no rights to write, or the drive in use -> not allowed; start-up quit, the confirmation
+// was declined, the edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
 
 }  // namespace fwpak::cli

@@ -1,7 +1,10 @@
 #include "cli/FlashTerminal.h"
 
-#include "cli/DriveErrorNote.h"
+#include <memory>
+#include <utility>
+
 #include "cli/Trace.h"
+#include "drive/SenseDecoding.h"
 
 namespace fwpak::cli {
 
@@ -20,16 +23,21 @@ ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bo
     return options;
 }
 
-void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,
-                          RecordingTransport& recorder) {
-    backend.SetMessageNote(
-        [&recorder](const std::string& message) { return DriveErrorNote(message, recorder); });
+std::function<void(const app::FlashFailure&)> ConnectFlashTerminal(
+    const CliContext& context, ui::terminal::TerminalBackend& backend,
+    drive::RecordingTransport& recorder) {
+    // The window tells of a failed command just before it shows the command's message.
+    auto note = std::make_shared<std::string>();
+    backend.SetMessageNote([note](const std::string&) { return std::exchange(*note, {}); });
     if (context.verbosity == Verbosity::Verbose) {
         recorder.OnEachCommand(
             [&backend](const std::string& devicePath, const drive::sim::LoggedCommand& command) {
                 backend.ShowLine(devicePath + "  " + FormatTraceLine(command));
             });
     }
+    return [note](const app::FlashFailure& failure) {
+        *note = drive::DescribeDriveError(failure.command);
+    };
 }
 
 }  // namespace fwpak::cli

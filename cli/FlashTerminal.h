@@ -3,8 +3,11 @@
 // message that shows them.
 #pragma once
 
+#include <functional>
+
+#include "app/FlashResult.h"
 #include "cli/Commands.h"
-#include "cli/RecordingTransport.h"
+#include "drive/RecordingTransport.h"
 #include "ui/terminal/TerminalBackend.h"
 
 namespace fwpak::cli {
@@ -15,8 +18,11 @@ namespace fwpak::cli {
 ui::terminal::TerminalOptions FlashTerminalOptions(const CliContext& context, bool assumeYes,
                                                    platform::StandardStream stream);
 
-// The recorder passes every command of the flash; the backend must outlive its commands.
-void ConnectFlashTerminal(const CliContext& context, ui::terminal::TerminalBackend& backend,
-                          RecordingTransport& recorder);
+// The recorder passes every command of the flash; the backend must outlive its commands. Returns
+// what the flash session tells of each failed drive command (FlashSessionParts::onDriveFailure):
+// its numbers in words then follow its message.
+std::function<void(const app::FlashFailure&)> ConnectFlashTerminal(
+    const CliContext& context, ui::terminal::TerminalBackend& backend,
+    drive::RecordingTransport& recorder);
 
 }  // namespace fwpak::cli

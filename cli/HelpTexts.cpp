@@ -15,7 +15,8 @@ constexpr ExitCodeMeaning kExitCodes[] = {
     {kExitNothingDone,
      "Nothing done: declined, no eligible drive, the edition refused the drive, or a burn "
      "needs its --allow flag."},
-    {kExitNotAllowed, "Not allowed: no rights to the device or to send WRITE BUFFER."},
+    {kExitNotAllowed,
+     "Not allowed: no rights to the device or to send WRITE BUFFER, or the drive is in use."},
     {kExitBurnFailed,
      "The burn was sent and failed or was interrupted: the drive may need recovery."},
     {kExitInterruptedBeforeBurn, "Interrupted before the burn: the drive's firmware is unchanged."},

@@ -1,27 +1,32 @@
 #include "cli/MachineDrives.h"
 
-#include "drive/helper/HelperDeclined.h"
-
 namespace fwpak::cli {
+
+namespace {
+
+drive::helper::HelperUse UseOf(const ElevationOptions& options, bool automatic) {
+    if (options.elevate || !options.helperPath.empty()) return drive::helper::HelperUse::Asked;
+    return automatic ? drive::helper::HelperUse::WhenNeeded : drive::helper::HelperUse::Never;
+}
+
+}  // namespace
 
 MachineDrives::MachineDrives(const CliContext& context, const ElevationOptions& options,
                              bool automatic)
     : native_(context.makeNativeTransport()) {
-    const bool asked = options.elevate || !options.helperPath.empty();
-    if (asked) {
-        if (options.helperPath.empty() && !context.driveHelperInstalled()) {
+    auto reach = drive::helper::ReachDrives(
+        *native_, {context.driveHelperInstalled, context.startDriveHelper},
+        UseOf(options, automatic), options.helperPath);
+    chosen_ = std::move(reach.drives);
+    switch (reach.failure) {
+        case drive::helper::ReachFailure::HelperNotInstalled:
             error_ = "--elevate needs pkexec, fwpak-drive-helper and its polkit action installed";
-            return;
-        }
-        chosen_ = context.startDriveHelper(*native_, options.helperPath);
-        if (!chosen_) {
+            break;
+        case drive::helper::ReachFailure::HelperDidNotStart:
             error_ = "the drive helper did not start (authentication cancelled or refused?)";
-        }
-        return;
-    }
-    if (automatic && !native_->MayWriteToDrives() && context.driveHelperInstalled()) {
-        chosen_ = context.startDriveHelper(*native_, {});
-        if (!chosen_) chosen_ = std::make_unique<drive::helper::HelperDeclinedTransport>(*native_);
+            break;
+        case drive::helper::ReachFailure::None:
+            break;
     }
 }
 

@@ -1,11 +1,13 @@
-// This machine's drives for fwpak-cli: the native transport, or the privileged drive helper when
-// the user asks for it (--elevate, --helper) or when flashing on a terminal needs it.
+// This machine's drives for fwpak-cli, by the programs' one policy (drive/helper/DriveReach.h):
+// the native transport, or the privileged drive helper when the user asks for it (--elevate,
+// --helper) or when flashing on a terminal needs it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
+#include "drive/helper/DriveReach.h"
 
 namespace fwpak::cli {
 
@@ -21,7 +23,7 @@ class MachineDrives {
 
   private:
     std::unique_ptr<drive::Transport> native_;
-    std::unique_ptr<drive::Transport> chosen_;  // the helper, or the native one with a hint
+    std::unique_ptr<drive::Transport> chosen_;  // over native_; null when the asked helper failed
     std::string error_;
 };
 

@@ -18,7 +18,7 @@
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
 #include "platform/NativePlatform.h"
-#include "programs/DriveHelperLaunch.h"
+#include "drive/helper/HelperLaunch.h"
 
 namespace {
 
@@ -227,9 +227,9 @@ int main(int argc, char** argv) {
                              *platform,
                              fwpak::package::EmbeddedRegion().first(fwpak::package::kKeyWordSize),
                              [] { return fwpak::drive::MakeNativeTransport(); },
-                             [] { return fwpak::programs::DriveHelperInstalled(); },
+                             [] { return fwpak::drive::helper::DriveHelperInstalled(); },
                              [](const fwpak::drive::Transport& local, const std::string& helper) {
-                                 return fwpak::programs::StartDriveHelper(local, helper);
+                                 return fwpak::drive::helper::StartDriveHelper(local, helper);
                              },
                              verbosity};
 

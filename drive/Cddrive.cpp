@@ -169,6 +169,20 @@ std::string CDDrive::SenseText() const {
            text::Hex(Status_, 2) + ", " + text::Hex(LastError_, 4);
 }
 
+CommandFailure CDDrive::LastFailure() const {
+    CommandFailure failure;
+    failure.senseKeyByte = SenseKey_;
+    failure.asc = Asc_;
+    failure.ascq = Ascq_;
+    failure.status = Status_;
+    failure.statusKind =
+        channel_.transport.PassThrough() ? StatusKind::Scsi : StatusKind::AspiRequest;
+    failure.errorCode = LastError_;
+    failure.errorKind = channel_.transport.ErrorKindOf(LastError_);
+    if (LastError_ != 0) failure.errorText = channel_.transport.ErrorText(LastError_);
+    return failure;
+}
+
 void CDDrive::SenseCode() {
     LastError_ = pendingError_;
     if (!channel_.ShowErrors) return;

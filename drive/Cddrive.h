@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drive/ChannelState.h"
+#include "drive/CommandFailure.h"
 #include "drive/Transport.h"
 
 namespace fwpak::drive {
@@ -43,6 +44,9 @@ class CDDrive {
         return Delivered() && channel_.transport.CompletedStatus(Status_) && SenseIs(0, 0, 0);
     }
     std::string SenseText() const;
+    // The last command's numbers as SenseText shows them, with what the transport says they
+    // stand for.
+    CommandFailure LastFailure() const;
     void SenseCode();
 
     bool Open();

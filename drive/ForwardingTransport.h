@@ -20,6 +20,9 @@ class ForwardingTransport : public Transport {
         return inner_.Open(address, mode);
     }
     std::string ErrorText(uint32_t errorCode) const override { return inner_.ErrorText(errorCode); }
+    ErrorKind ErrorKindOf(uint32_t errorCode) const override {
+        return inner_.ErrorKindOf(errorCode);
+    }
     bool FlashesThroughListHandle() const override { return inner_.FlashesThroughListHandle(); }
     bool Simulated() const override { return inner_.Simulated(); }
     bool CompletedStatus(uint8_t status) const override { return inner_.CompletedStatus(status); }

@@ -134,21 +134,6 @@ std::string_view NameIn(const NamedStatus (&table)[N], uint8_t value) {
     return {};
 }
 
-// The value of an upper-case hex digit; -1 for any other character.
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Two hex digits at `text[at]`.
-std::optional<uint8_t> HexByte(std::string_view text, std::size_t at) {
-    const int high = HexDigit(text[at]);
-    const int low = HexDigit(text[at + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    return static_cast<uint8_t>(high * 16 + low);
-}
-
 // The system's text as one sentence: no trailing line feed, ending in a full stop.
 std::string Sentence(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
@@ -175,34 +160,7 @@ std::string_view StatusName(uint8_t status, StatusKind kind) {
     return kind == StatusKind::Scsi ? NameIn(kScsiStatus, status) : NameIn(kAspiStatus, status);
 }
 
-std::optional<DriveErrorNumbers> ParseDriveErrorMessage(std::string_view message) {
-    // "> KK AA QQ. SS, " and the error code: 4 digits, more for a code above FFFF.
-    constexpr std::string_view kShape = "> 00 00 00. 00, ";
-    const auto start = message.rfind("> ");
-    if (start == std::string_view::npos || start == 0) return std::nullopt;
-    const std::string_view numbers = message.substr(start);
-    const std::size_t codeDigits =
-        numbers.size() < kShape.size() ? 0 : numbers.size() - kShape.size();
-    if (codeDigits < 4 || codeDigits > 8) return std::nullopt;
-    for (std::size_t i = 0; i < kShape.size(); ++i) {
-        if (kShape[i] != '0' && numbers[i] != kShape[i]) return std::nullopt;
-    }
-    const auto key = HexByte(numbers, 2);
-    const auto asc = HexByte(numbers, 5);
-    const auto ascq = HexByte(numbers, 8);
-    const auto status = HexByte(numbers, 12);
-    if (!key || !asc || !ascq || !status) return std::nullopt;
-    uint32_t code = 0;
-    for (const char c : numbers.substr(kShape.size())) {
-        const int digit = HexDigit(c);
-        if (digit < 0) return std::nullopt;
-        code = code * 16 + static_cast<uint32_t>(digit);
-    }
-    return DriveErrorNumbers{*key, *asc, *ascq, *status, code};
-}
-
-std::string DescribeDriveError(const DriveErrorNumbers& numbers, StatusKind kind,
-                               const std::string& errorText) {
+std::string DescribeDriveError(const CommandFailure& numbers) {
     std::string line = "Sense: ";
     if (numbers.senseKeyByte == 0 && numbers.asc == 0 && numbers.ascq == 0) {
         line += "none.";
@@ -215,11 +173,11 @@ std::string DescribeDriveError(const DriveErrorNumbers& numbers, StatusKind kind
                                 : std::string(meaning);
         line += ".";
     }
-    const std::string_view status = StatusName(numbers.status, kind);
+    const std::string_view status = StatusName(numbers.status, numbers.statusKind);
     line +=
         " Status: " + (status.empty() ? text::Hex(numbers.status, 2) : std::string(status)) + ".";
     if (numbers.errorCode != 0) {
-        const std::string system = Sentence(errorText);
+        const std::string system = Sentence(numbers.errorText);
         line += " Error " + text::Hex(numbers.errorCode, 4) + ": " +
                 (system.empty() ? std::string("the system has no text for it.") : system);
     }

@@ -53,6 +53,26 @@ struct CommandOutcome {
 inline constexpr uint32_t kErrorLengthBeyondBuffer = 0xE0000001;  // refused before sending
 inline constexpr uint32_t kErrorDeviceNotOpen = 0xE0000002;
 
+// What an error code stands for, whatever number each system gives it: the transport that made
+// the code says (Transport::ErrorKindOf), so nothing above it reads the number.
+enum class ErrorKind : uint8_t {
+    None,           // no error code
+    System,         // the system's own error code (errno, the last-error code)
+    Transport,      // the host adapter, the driver or the ASPI request failed, or its wait ran out
+    NoUsableSense,  // the device did not carry the command out and gave no usable sense; the
+                    // code holds its status
+    Channel,        // the channel refused the command before sending it
+};
+
+// The kind of the codes every transport shares: none, and the channel's own.
+inline ErrorKind CommonErrorKind(uint32_t errorCode) {
+    if (errorCode == 0) return ErrorKind::None;
+    if (errorCode == kErrorLengthBeyondBuffer || errorCode == kErrorDeviceNotOpen) {
+        return ErrorKind::Channel;
+    }
+    return ErrorKind::System;
+}
+
 // An open device. Closing happens on destruction.
 class DeviceHandle {
   public:
@@ -101,6 +121,9 @@ class Transport {
 
     // The system's text for an error code; empty when there is none.
     virtual std::string ErrorText(uint32_t errorCode) const = 0;
+
+    // What an error code of this transport stands for.
+    virtual ErrorKind ErrorKindOf(uint32_t errorCode) const { return CommonErrorKind(errorCode); }
 
     // How a flash gets the drive for itself. False: a second open in OpenMode::Exclusive, and
     // every command of the flash through it. True: the handle the drive list opened stays in use

@@ -29,6 +29,9 @@ class OnDemandTransport : public drive::Transport {
     std::string ErrorText(uint32_t errorCode) const override {
         return Inner().ErrorText(errorCode);
     }
+    drive::ErrorKind ErrorKindOf(uint32_t errorCode) const override {
+        return Inner().ErrorKindOf(errorCode);
+    }
     bool Simulated() const override { return Inner().Simulated(); }
     bool CompletedStatus(uint8_t status) const override { return Inner().CompletedStatus(status); }
     bool MayWriteToDrives() const override { return Inner().MayWriteToDrives(); }

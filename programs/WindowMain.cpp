@@ -2,14 +2,13 @@
 // machine's drives, and Fwpak-sim (first edition) on the demonstration machine.
 #include <memory>
 
-#include "drive/ForwardingTransport.h"
 #include "drive/NativeTransport.h"
-#include "drive/helper/HelperDeclined.h"
+#include "drive/helper/DriveReach.h"
+#include "drive/helper/HelperLaunch.h"
 #include "drive/sim/DemoMachine.h"
 #include "drive/sim/SimMachine.h"
 #include "package/EditionTag.h"
 #include "platform/NativePlatform.h"
-#include "programs/DriveHelperLaunch.h"
 #include "programs/OnDemandTransport.h"
 #include "programs/WindowFrontEnd.h"
 
@@ -34,11 +33,8 @@ int main(int argc, char** argv) {
     // A template build never needs one and never asks.
     auto transport = std::make_unique<fwpak::programs::OnDemandTransport>(
         [native]() -> std::unique_ptr<fwpak::drive::Transport> {
-            if (native->MayWriteToDrives() || !fwpak::programs::DriveHelperInstalled()) {
-                return std::make_unique<fwpak::drive::ForwardingTransport>(*native);
-            }
-            if (auto helper = fwpak::programs::StartDriveHelper(*native)) return helper;
-            return std::make_unique<fwpak::drive::helper::HelperDeclinedTransport>(*native);
+            using namespace fwpak::drive::helper;
+            return ReachDrives(*native, ThisSystemsHelperLauncher(), HelperUse::WhenNeeded).drives;
         });
 #endif
 #if FWPAK_PROGRAM_EDITION == 2

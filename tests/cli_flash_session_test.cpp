@@ -103,18 +103,36 @@ TEST(FlashSession, TheSecondEditionRefusingTheDriveDoesNothing) {
     EXPECT_FALSE(first.Shown("restarted"));       // and no restart offer
 }
 
+// The outcome carries the failed command as data, next to the message the window showed for it:
+// its phase, its numbers and what its error code stands for.
 TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
     struct Case {
         drive::sim::Fault fault;
         std::string status;
+        std::string message;  // of the failed command; empty when no command failed
+        uint8_t key;
+        uint32_t errorCode;
+        drive::ErrorKind errorKind;
     };
     const Case cases[] = {
         {{0x3B, 2, drive::sim::Fault::Kind::Sense, 0x03, 0x0C, 0x00},
-         "Write BIN to drive's DRAM... , Fail! \n"},
+         "Write BIN to drive's DRAM... , Fail! \n",
+         "Write Buffer> 03 0C 00. 02, 0000",
+         0x03,
+         0,
+         drive::ErrorKind::None},
         {{0x3C, 1, drive::sim::Fault::Kind::Timeout},
-         "Read back and Verify drive's DRAM... , Read Fail! \n"},
+         "Read back and Verify drive's DRAM... , Read Fail! \n",
+         "Read Buffer> 00 00 00. 00, 006E",
+         0,
+         110,
+         drive::ErrorKind::System},
         {{0x3C, 2, drive::sim::Fault::Kind::CorruptByte, 0, 0, 0, 5},
-         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n"},
+         "Read back and Verify drive's DRAM... , Compare BIN and DRAM Fail! \n",
+         "",
+         0,
+         0,
+         drive::ErrorKind::None},
     };
     for (const auto& c : cases) {
         auto drive = test::SampleDrive();
@@ -123,6 +141,17 @@ TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
         EXPECT_EQ(session.result.exitCode, kExitFailed) << c.status;
         EXPECT_TRUE(session.Shown(c.status)) << session.out.str();
         EXPECT_FALSE(session.machine.Drive(0).Burned());
+        const auto& failure = session.result.outcome.failure;
+        ASSERT_EQ(failure.has_value(), !c.message.empty()) << c.status;
+        if (!failure) continue;
+        EXPECT_TRUE(session.Shown(c.message + "\n")) << c.message;
+        EXPECT_EQ(failure->message, c.message);
+        EXPECT_EQ(failure->phase, session.result.outcome.lastPhase);
+        EXPECT_EQ(failure->command.senseKeyByte, c.key);
+        EXPECT_EQ(failure->command.errorCode, c.errorCode);
+        EXPECT_EQ(failure->command.errorKind, c.errorKind);
+        EXPECT_EQ(failure->command.statusKind, drive::StatusKind::Scsi);
+        EXPECT_EQ(failure->command.errorText, c.errorCode == 0 ? "" : "Simulated time-out.");
     }
     // A failed burn.
     auto drive = test::SampleDrive();
@@ -130,6 +159,23 @@ TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
     const Session burn("y\ny\n", drive);
     EXPECT_EQ(burn.result.exitCode, kExitBurnFailed);
     EXPECT_TRUE(burn.Shown("Flash Fail.\n"));
+    ASSERT_TRUE(burn.result.outcome.failure.has_value());
+    EXPECT_EQ(burn.result.outcome.failure->phase,
+              "Don't turn off the system, Flash is in progress...");
+    EXPECT_EQ(burn.result.outcome.failure->message, "Write Buffer> 00 00 00. 00, 0005");
+}
+
+// A drive that can't be opened for the flash alone (mounted, held by another program or by
+// another flash) is no declined flash: it is not allowed, as missing rights are.
+TEST(FlashSession, ADriveInUseIsNotAllowedAndNothingIsSent) {
+    auto drive = test::SampleDrive();
+    drive.exclusiveOpenError = 16;
+    const Session held("y\ny\n", drive);
+    EXPECT_EQ(held.result.exitCode, kExitNotAllowed);
+    EXPECT_EQ(held.result.outcome.lastFlash, app::FlashResult::DriveInUse);
+    EXPECT_TRUE(held.Shown("can't be opened for this program alone"));
+    EXPECT_FALSE(held.Sent(0x1B));
+    EXPECT_FALSE(held.result.outcome.failure.has_value());
 }
 
 // A request to end the program before the burn, and a machine that grants no rights to write,

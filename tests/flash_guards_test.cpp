@@ -172,7 +172,7 @@ TEST(FlashGuards, ADriveHeldByAnotherProgramIsRefusedByNameBeforeAnythingIsAsked
     EXPECT_TRUE(flash.fixture.Drive().Log().empty());
     EXPECT_TRUE(flash.fixture.platform.holdRequests.empty());
     EXPECT_TRUE(flash.fixture.Form().GroupBox2.Caption().empty());
-    EXPECT_EQ(flash.fixture.Form().LastFlash(), app::FlashResult::Declined);
+    EXPECT_EQ(flash.fixture.Form().LastFlash(), app::FlashResult::DriveInUse);
 }
 
 TEST(FlashGuards, ASimulatedFlashAnswersTheRestartWithoutRestarting) {

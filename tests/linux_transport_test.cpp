@@ -145,6 +145,23 @@ TEST(ClassifySgReply, FollowsTheOrderOsErrorTransportStatusSense) {
     }
 }
 
+// Each system numbers its failures its own way; the kind says what a code stands for, so
+// nothing above the transport reads the number.
+TEST(SgErrorKind, SaysWhatEachCodeStandsFor) {
+    const std::pair<uint32_t, ErrorKind> cases[] = {
+        {0, ErrorKind::None},
+        {EBUSY, ErrorKind::System},
+        {ETIMEDOUT, ErrorKind::System},
+        {kHostStatusError + kHostTimeOut, ErrorKind::Transport},
+        {kDriverStatusError + 0x06, ErrorKind::Transport},
+        {kScsiStatusError + kStatusBusy, ErrorKind::NoUsableSense},
+        {kScsiStatusError + kStatusCheckCondition, ErrorKind::NoUsableSense},
+        {kErrorLengthBeyondBuffer, ErrorKind::Channel},
+        {kErrorDeviceNotOpen, ErrorKind::Channel},
+    };
+    for (const auto& [code, kind] : cases) EXPECT_EQ(SgErrorKind(code), kind) << code;
+}
+
 // The request the kernel gets for each kind of command the program sends: the time-out in
 // milliseconds (a burn's 180 s is 180000, never 180), the direction and length of the data,
 // none for a command without data, and room for 64 sense bytes.

@@ -112,6 +112,22 @@ TEST(AspiOutcomeTest, PendingThenStatusThenSense) {
     }
 }
 
+// The same meanings as on Linux, under this system's numbers.
+TEST(OwnErrorKindTest, SaysWhatEachCodeStandsFor) {
+    const std::pair<uint32_t, ErrorKind> cases[] = {
+        {0, ErrorKind::None},
+        {5, ErrorKind::System},    // access denied
+        {170, ErrorKind::System},  // the device is busy
+        {kScsiStatusError + 0x08, ErrorKind::NoUsableSense},
+        {kScsiStatusError + 0x02, ErrorKind::NoUsableSense},
+        {kAspiStatusError + (0x04u << 8) + 0x11, ErrorKind::Transport},
+        {kAspiTimedOut, ErrorKind::Transport},
+        {kErrorLengthBeyondBuffer, ErrorKind::Channel},
+        {kErrorDeviceNotOpen, ErrorKind::Channel},
+    };
+    for (const auto& [code, kind] : cases) EXPECT_EQ(OwnErrorKind(code), kind) << code;
+}
+
 TEST(DriveRootsTest, WalksRootByRootToTheEmptyString) {
     using namespace std::string_literals;
     EXPECT_EQ(WalkDriveRoots("C:\\\0D:\\\0\0"s), (std::vector<std::string>{"C:\\", "D:\\"}));

@@ -28,6 +28,9 @@ class HelperTransport : public Transport {
     std::string ErrorText(uint32_t errorCode) const override;
     // The helper's error codes are this system's: the local transport reads them.
     bool LacksRights(uint32_t errorCode) const override { return local_.LacksRights(errorCode); }
+    ErrorKind ErrorKindOf(uint32_t errorCode) const override {
+        return local_.ErrorKindOf(errorCode);
+    }
     // What the helper said of itself when it greeted.
     bool MayWriteToDrives() const override { return ready_.mayWrite; }
     bool Simulated() const override { return ready_.simulated; }

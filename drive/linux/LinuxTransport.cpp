@@ -152,6 +152,10 @@ OpenOutcome LinuxTransport::Open(const DeviceAddress& address, OpenMode mode) {
     return LockedHandle(node.fd, mode, std::move(companions));
 }
 
+ErrorKind LinuxTransport::ErrorKindOf(uint32_t errorCode) const {
+    return linuxos::SgErrorKind(errorCode);
+}
+
 std::string LinuxTransport::ErrorText(uint32_t errorCode) const {
     return linuxos::ErrorText(errorCode);
 }

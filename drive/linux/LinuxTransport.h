@@ -46,6 +46,7 @@ class LinuxTransport : public Transport {
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;
+    ErrorKind ErrorKindOf(uint32_t errorCode) const override;
 
     // True when the process holds CAP_SYS_RAWIO, without which the kernel refuses WRITE
     // BUFFER and vendor commands.

@@ -14,6 +14,13 @@ CommandOutcome NotDelivered(uint8_t status, uint32_t errorCode) {
 
 }  // namespace
 
+ErrorKind SgErrorKind(uint32_t errorCode) {
+    const uint32_t family = errorCode & ~0xFFu;
+    if (family == kHostStatusError || family == kDriverStatusError) return ErrorKind::Transport;
+    if (family == kScsiStatusError) return ErrorKind::NoUsableSense;
+    return CommonErrorKind(errorCode);
+}
+
 CommandOutcome ClassifySgReply(const SgReply& reply) {
     if (reply.ioctlResult < 0) {
         // A failed call with no errno still must not read as success.

@@ -25,6 +25,9 @@ inline constexpr uint32_t kHostStatusError = 0x1000;    // + host status byte
 inline constexpr uint32_t kDriverStatusError = 0x2000;  // + driver status byte
 inline constexpr uint32_t kScsiStatusError = 0x3000;    // + SCSI status byte (no usable sense)
 
+// What a code of this transport stands for (the channel's own codes and errno values included).
+ErrorKind SgErrorKind(uint32_t errorCode);
+
 // Host and driver status values that the classification and the texts name.
 inline constexpr uint16_t kHostOk = 0x00;
 inline constexpr uint16_t kHostTimeOut = 0x03;

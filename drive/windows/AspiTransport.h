@@ -9,6 +9,7 @@
 
 #include "drive/Transport.h"
 #include "drive/windows/AspiSrb.h"
+#include "drive/windows/Outcome.h"
 
 namespace fwpak::drive::windows {
 
@@ -43,6 +44,7 @@ class AspiTransport : public Transport {
     OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     std::string ErrorText(uint32_t errorCode) const override;
+    ErrorKind ErrorKindOf(uint32_t errorCode) const override { return OwnErrorKind(errorCode); }
 
     // Sends one execute-command request and waits for its end at most the command's time-out.
     // A request still pending then is aborted and set aside with its event and data area, never

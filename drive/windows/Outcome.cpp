@@ -69,6 +69,18 @@ CommandOutcome ClassifyAspiReply(const AspiReply& reply) {
                         kAspiStatusError + (uint32_t{reply.srbStatus} << 8) + reply.haStat);
 }
 
+ErrorKind OwnErrorKind(uint32_t errorCode) {
+    if (errorCode == kAspiTimedOut) return ErrorKind::Transport;
+    switch (errorCode & 0xFFFF0000u) {
+        case kScsiStatusError & 0xFFFF0000u:
+            return ErrorKind::NoUsableSense;
+        case kAspiStatusError & 0xFFFF0000u:
+            return ErrorKind::Transport;
+        default:
+            return CommonErrorKind(errorCode);
+    }
+}
+
 std::string OwnErrorText(uint32_t errorCode) {
     if (errorCode == kErrorLengthBeyondBuffer) {
         return "The transfer is longer than the data buffer; the command was not sent.";

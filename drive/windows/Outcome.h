@@ -48,6 +48,10 @@ CommandOutcome ClassifyPassThroughReply(const PassThroughReply& reply);
 // status is SRB_Status.
 CommandOutcome ClassifyAspiReply(const AspiReply& reply);
 
+// What a code of the Windows transports stands for (the channel's own codes and system error
+// codes included).
+ErrorKind OwnErrorKind(uint32_t errorCode);
+
 // The text of an error code this transport makes itself; empty for any other code.
 std::string OwnErrorText(uint32_t errorCode);
 

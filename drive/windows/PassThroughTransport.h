@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drive/Transport.h"
+#include "drive/windows/Outcome.h"
 #include "drive/windows/PassThroughSystem.h"
 
 namespace fwpak::drive::windows {
@@ -42,6 +43,7 @@ class PassThroughTransport : public Transport {
 
     // The system's text (FormatMessageA), or this transport's own for its own codes.
     std::string ErrorText(uint32_t errorCode) const override;
+    ErrorKind ErrorKindOf(uint32_t errorCode) const override { return OwnErrorKind(errorCode); }
 
   private:
     PassThroughSystem& system_;

@@ -219,7 +219,8 @@ TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
                          "  2  Bad usage or bad input.\n"
                          "  3  Nothing done: declined, no eligible drive, the edition refused the "
                          "drive, or a burn needs its --allow flag.\n"
-                         "  4  Not allowed: no rights to the device or to send WRITE BUFFER.\n"
+                         "  4  Not allowed: no rights to the device or to send WRITE BUFFER, or the "
+                         "drive is in use.\n"
                          "  5  The burn was sent and failed or was interrupted: the drive may need "
                          "recovery.\n"
                          "  6  Interrupted before the burn: the drive's firmware is unchanged.\n"))

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/MachineJson.h"
+#include "drive/sim/MachineJson.h"
 #include "common/TextFormat.h"
 #include "drive/sim/SimMachine.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -26,13 +26,13 @@ bool PrintableWithin(const std::string& text, std::size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const cli::MachineDescription machine = cli::ParseMachineJson(fuzz::AsText({data, size}));
+    const drive::sim::MachineDescription machine = drive::sim::ParseMachineJson(fuzz::AsText({data, size}));
     if (!machine.Ok()) {
         Require(machine.drives.empty() || !machine.error.empty(), "a refusal says why");
         Require(machine.error.find(": ") != std::string::npos, "a refusal names the place");
         return 0;
     }
-    Require(machine.drives.size() <= cli::kMaxSimDrives, "at most 23 drives");
+    Require(machine.drives.size() <= drive::sim::kMaxSimDrives, "at most 23 drives");
 
     drive::sim::SimMachine sim;
     for (const auto& config : machine.drives) {

@@ -79,7 +79,7 @@ killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -
-pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3 | 1 | B5A2.BIN | same   | -
+pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3|0 4 | 1 | B5A2.BIN | same   | -
 read10        | command | read10 | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command read10 refused
 eject         | command | eject  | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command eject refused
 '

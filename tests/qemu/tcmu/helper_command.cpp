@@ -11,7 +11,7 @@
 
 #include "drive/NativeTransport.h"
 #include "drive/helper/Protocol.h"
-#include "programs/DriveHelperLaunch.h"
+#include "drive/helper/HelperLaunch.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     command.timeoutSeconds = 20;
 
     const auto local = fwpak::drive::MakeNativeTransport();
-    const auto helper = fwpak::programs::StartDriveHelper(*local, argv[1]);
+    const auto helper = fwpak::drive::helper::StartDriveHelper(*local, argv[1]);
     if (!helper) {
         std::fprintf(stderr, "fwpak_helper_command: the helper did not start\n");
         return 2;

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/MachineJson.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimDrive.h"
 #include "tcmu_ring.h"
 
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         return Fail(
             "usage: --machine FILE --drive N --device NAME --state PREFIX [--hold S] [--ready "
             "FILE]");
-    const fwpak::cli::MachineDescription description = fwpak::cli::LoadMachineJson(machine);
+    const fwpak::drive::sim::MachineDescription description = fwpak::drive::sim::LoadMachineJson(machine);
     if (!description.Ok()) return Fail(description.error);
     if (index >= description.drives.size())
         return Fail(machine + ": no drive " + std::to_string(index));

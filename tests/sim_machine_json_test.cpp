@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "cli/MachineJson.h"
+#include "drive/sim/MachineJson.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive::sim {
 namespace {
 
 using drive::sim::Fault;
@@ -163,4 +163,4 @@ TEST(MachineJson, LoadingNamesTheFile) {
 }
 
 }  // namespace
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive::sim

@@ -1,9 +1,9 @@
-#include "cli/SingleDeviceTransport.h"
+#include "drive/SingleDeviceTransport.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace fwpak::cli {
+namespace fwpak::drive {
 
 namespace {
 
@@ -16,8 +16,8 @@ bool SameDevice(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<drive::DeviceAddress> SingleDeviceTransport::Scan() {
-    std::vector<drive::DeviceAddress> kept;
+std::vector<DeviceAddress> SingleDeviceTransport::Scan() {
+    std::vector<DeviceAddress> kept;
     for (const auto& address : Inner().Scan()) {
         if (SameDevice(Inner().DevicePath(address), devicePath_)) kept.push_back(address);
     }
@@ -25,10 +25,9 @@ std::vector<drive::DeviceAddress> SingleDeviceTransport::Scan() {
 }
 
 // Scan offers nothing else, but an address that is not the named device is refused here too.
-drive::OpenOutcome SingleDeviceTransport::Open(const drive::DeviceAddress& address,
-                                               drive::OpenMode mode) {
+OpenOutcome SingleDeviceTransport::Open(const DeviceAddress& address, OpenMode mode) {
     if (!SameDevice(Inner().DevicePath(address), devicePath_)) return {nullptr, 2};
     return Inner().Open(address, mode);
 }
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive

@@ -2,11 +2,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "drive/helper/HelperLaunch.h"
 #include "drive/helper/HelperTransport.h"
 #include "drive/helper/posix/HelperProcess.h"
-#include "programs/DriveHelperLaunch.h"
 
-namespace fwpak::programs {
+namespace fwpak::drive::helper {
 
 namespace {
 
@@ -26,13 +26,12 @@ bool DriveHelperInstalled() {
     return Present(kPkexec) && Present(kHelperPath) && Present(kPolicyPath);
 }
 
-std::unique_ptr<drive::Transport> StartDriveHelper(const drive::Transport& local,
-                                                   const std::string& directHelper) {
-    auto channel = directHelper.empty()
-                       ? drive::helper::posix::StartHelperProcess({kPkexec, kHelperPath})
-                       : drive::helper::posix::StartHelperProcess({directHelper});
+std::unique_ptr<Transport> StartDriveHelper(const Transport& local,
+                                            const std::string& directHelper) {
+    auto channel = directHelper.empty() ? posix::StartHelperProcess({kPkexec, kHelperPath})
+                                        : posix::StartHelperProcess({directHelper});
     if (!channel) return nullptr;
-    return drive::helper::HelperTransport::Connect(std::move(channel), local);
+    return HelperTransport::Connect(std::move(channel), local);
 }
 
-}  // namespace fwpak::programs
+}  // namespace fwpak::drive::helper

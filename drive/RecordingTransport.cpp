@@ -1,13 +1,13 @@
-#include "cli/RecordingTransport.h"
+#include "drive/RecordingTransport.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive {
 
 namespace {
 
-class RecordingHandle : public drive::DeviceHandle {
+class RecordingHandle : public DeviceHandle {
   public:
     // The follower and the observer are the transport's, which outlives its handles.
-    RecordingHandle(std::unique_ptr<drive::DeviceHandle> inner, std::string devicePath,
+    RecordingHandle(std::unique_ptr<DeviceHandle> inner, std::string devicePath,
                     RecordingTransport::DeviceLog& log,
                     const RecordingTransport::Follower& follower,
                     const RecordingTransport::CommandObserver& observer)
@@ -17,8 +17,8 @@ class RecordingHandle : public drive::DeviceHandle {
           follower_(follower),
           observer_(observer) {}
 
-    drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
-        const drive::CommandOutcome outcome = inner_->Execute(command);
+    CommandOutcome Execute(const ScsiCommand& command) override {
+        const CommandOutcome outcome = inner_->Execute(command);
         log_.commands.push_back({command.cdb, command.direction,
                                  static_cast<uint32_t>(command.data.size()), command.timeoutSeconds,
                                  outcome});
@@ -42,7 +42,7 @@ class RecordingHandle : public drive::DeviceHandle {
     void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
 
   private:
-    std::unique_ptr<drive::DeviceHandle> inner_;
+    std::unique_ptr<DeviceHandle> inner_;
     std::string devicePath_;
     RecordingTransport::DeviceLog& log_;
     const RecordingTransport::Follower& follower_;
@@ -51,14 +51,13 @@ class RecordingHandle : public drive::DeviceHandle {
 
 }  // namespace
 
-drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address,
-                                            drive::OpenMode mode) {
-    drive::OpenOutcome opened = Inner().Open(address, mode);
+OpenOutcome RecordingTransport::Open(const DeviceAddress& address, OpenMode mode) {
+    OpenOutcome opened = Inner().Open(address, mode);
     if (opened.handle) {
         // std::map keeps references to its values valid while other devices are added.
         const std::string path = Inner().DevicePath(address);
         auto& log = logs_[path];
-        if (mode == drive::OpenMode::Exclusive && !log.followed) {
+        if (mode == OpenMode::Exclusive && !log.followed) {
             log.followed = true;
             if (follower_) {
                 for (const auto& command : log.commands) follower_(command);
@@ -70,11 +69,11 @@ drive::OpenOutcome RecordingTransport::Open(const drive::DeviceAddress& address,
     return opened;
 }
 
-const std::vector<drive::sim::LoggedCommand>& RecordingTransport::Log(
+const std::vector<sim::LoggedCommand>& RecordingTransport::Log(
     const std::string& devicePath) const {
-    static const std::vector<drive::sim::LoggedCommand> kNone;
+    static const std::vector<sim::LoggedCommand> kNone;
     const auto found = logs_.find(devicePath);
     return found == logs_.end() ? kNone : found->second.commands;
 }
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive

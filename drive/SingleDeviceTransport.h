@@ -6,18 +6,18 @@
 
 #include "drive/ForwardingTransport.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive {
 
-class SingleDeviceTransport : public drive::ForwardingTransport {
+class SingleDeviceTransport : public ForwardingTransport {
   public:
-    SingleDeviceTransport(drive::Transport& inner, std::string devicePath)
+    SingleDeviceTransport(Transport& inner, std::string devicePath)
         : ForwardingTransport(inner), devicePath_(std::move(devicePath)) {}
 
-    std::vector<drive::DeviceAddress> Scan() override;
-    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
+    std::vector<DeviceAddress> Scan() override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
   private:
     std::string devicePath_;
 };
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive

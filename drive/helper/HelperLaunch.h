@@ -7,8 +7,9 @@
 #include <string>
 
 #include "drive/Transport.h"
+#include "drive/helper/DriveReach.h"
 
-namespace fwpak::programs {
+namespace fwpak::drive::helper {
 
 // True when pkexec, the helper and its polkit action are installed.
 bool DriveHelperInstalled();
@@ -17,7 +18,12 @@ bool DriveHelperInstalled();
 // `directHelper` directly when one is named, and connects to it. Null when it did not start or
 // the authentication was cancelled or failed. `local` gives the system's error texts and must
 // outlive the result.
-std::unique_ptr<drive::Transport> StartDriveHelper(const drive::Transport& local,
-                                                   const std::string& directHelper = {});
+std::unique_ptr<Transport> StartDriveHelper(const Transport& local,
+                                            const std::string& directHelper = {});
 
-}  // namespace fwpak::programs
+// The two above, for the drive reach policy (drive/helper/DriveReach.h).
+inline HelperLauncher ThisSystemsHelperLauncher() {
+    return {&DriveHelperInstalled, &StartDriveHelper};
+}
+
+}  // namespace fwpak::drive::helper

@@ -1,4 +1,4 @@
-#include "cli/MachineJson.h"
+#include "drive/sim/MachineJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,11 +8,10 @@
 #include <limits>
 #include <optional>
 
-#include "cli/Files.h"
 #include "common/AsciiCase.h"
 #include "platform/files/WholeFile.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive::sim {
 
 namespace {
 
@@ -103,7 +102,7 @@ class Reader {
     std::string error;
 
     bool Machine(const json& document, MachineDescription& machine) {
-        std::vector<drive::sim::SimDriveConfig>& drives = machine.drives;
+        std::vector<sim::SimDriveConfig>& drives = machine.drives;
         if (!document.is_object()) {
             return Refuse("machine", "expected an object with a \"drives\" list");
         }
@@ -121,7 +120,7 @@ class Reader {
                                         std::to_string(list->size()));
         }
         for (std::size_t i = 0; i < list->size(); ++i) {
-            drive::sim::SimDriveConfig drive;
+            sim::SimDriveConfig drive;
             if (!Drive((*list)[i], "drives[" + std::to_string(i) + "]", drive)) return false;
             drives.push_back(std::move(drive));
         }
@@ -202,7 +201,7 @@ class Reader {
         return Refuse(where, range + ", got " + value.dump());
     }
 
-    bool Fault(const json& value, const std::string& where, drive::sim::Fault& fault) {
+    bool Fault(const json& value, const std::string& where, sim::Fault& fault) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
                       {"opcode", "occurrence", "sense", "transport", "corrupt_offset", "signal"})) {
@@ -235,14 +234,14 @@ class Reader {
             const std::string name = signal->is_string() ? signal->get<std::string>() : "";
             const auto number = SignalNumber(name);
             if (!number) return Refuse(where + ".signal", kSignalNames);
-            fault.kind = drive::sim::Fault::Kind::Signal;
+            fault.kind = sim::Fault::Kind::Signal;
             fault.signal = *number;
             return true;
         }
         if (sense != nullptr) {
             std::vector<uint8_t> triple;
             if (!HexBytes(*sense, where + ".sense", 3, "03 0C 00", triple)) return false;
-            fault.kind = drive::sim::Fault::Kind::Sense;
+            fault.kind = sim::Fault::Kind::Sense;
             fault.key = triple[0];
             fault.asc = triple[1];
             fault.ascq = triple[2];
@@ -251,19 +250,19 @@ class Reader {
         if (transport != nullptr) {
             const std::string kind = transport->is_string() ? transport->get<std::string>() : "";
             if (kind == "fail") {
-                fault.kind = drive::sim::Fault::Kind::TransportFailure;
+                fault.kind = sim::Fault::Kind::TransportFailure;
             } else if (kind == "timeout") {
-                fault.kind = drive::sim::Fault::Kind::Timeout;
+                fault.kind = sim::Fault::Kind::Timeout;
             } else {
                 return Refuse(where + ".transport", "expected \"fail\" or \"timeout\"");
             }
             return true;
         }
-        fault.kind = drive::sim::Fault::Kind::CorruptByte;
+        fault.kind = sim::Fault::Kind::CorruptByte;
         return Count(*corrupt, where + ".corrupt_offset", 0u, fault.corruptOffset);
     }
 
-    bool Drive(const json& value, const std::string& where, drive::sim::SimDriveConfig& drive) {
+    bool Drive(const json& value, const std::string& where, sim::SimDriveConfig& drive) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
                       {"vendor", "product", "revision", "flash_id", "becoming_ready", "medium",
@@ -302,7 +301,7 @@ class Reader {
         if (const json* faults = Find(value, "faults")) {
             if (!faults->is_array()) return Refuse(where + ".faults", "expected a list");
             for (std::size_t i = 0; i < faults->size(); ++i) {
-                drive::sim::Fault fault;
+                sim::Fault fault;
                 if (!Fault((*faults)[i], where + ".faults[" + std::to_string(i) + "]", fault)) {
                     return false;
                 }
@@ -341,4 +340,4 @@ MachineDescription LoadMachineJson(const std::string& path) {
     return machine;
 }
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive::sim

@@ -12,27 +12,27 @@
 #include "drive/ForwardingTransport.h"
 #include "drive/sim/SimDrive.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive {
 
-class RecordingTransport : public drive::ForwardingTransport {
+class RecordingTransport : public ForwardingTransport {
   public:
-    using Follower = std::function<void(const drive::sim::LoggedCommand&)>;
+    using Follower = std::function<void(const sim::LoggedCommand&)>;
 
-    explicit RecordingTransport(drive::Transport& inner, Follower follower = {})
+    explicit RecordingTransport(Transport& inner, Follower follower = {})
         : ForwardingTransport(inner), follower_(std::move(follower)) {}
 
-    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override;
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override;
 
     // Called with each command as soon as it has ended, and the path of its device.
     using CommandObserver =
-        std::function<void(const std::string& devicePath, const drive::sim::LoggedCommand&)>;
+        std::function<void(const std::string& devicePath, const sim::LoggedCommand&)>;
     void OnEachCommand(CommandObserver observer) { observer_ = std::move(observer); }
 
     // The commands sent to the device with this path, in order (empty when none).
-    const std::vector<drive::sim::LoggedCommand>& Log(const std::string& devicePath) const;
+    const std::vector<sim::LoggedCommand>& Log(const std::string& devicePath) const;
 
     struct DeviceLog {
-        std::vector<drive::sim::LoggedCommand> commands;
+        std::vector<sim::LoggedCommand> commands;
         bool followed = false;
     };
 
@@ -42,4 +42,4 @@ class RecordingTransport : public drive::ForwardingTransport {
     CommandObserver observer_;
 };
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive

@@ -17,10 +17,10 @@
 
 #include "drive/sim/SimDrive.h"
 
-namespace fwpak::cli {
+namespace fwpak::drive::sim {
 
 struct MachineDescription {
-    std::vector<drive::sim::SimDriveConfig> drives;
+    std::vector<sim::SimDriveConfig> drives;
     bool writeRights = true;
     std::string error;  // empty when the description was read
     bool Ok() const { return error.empty(); }
@@ -34,4 +34,4 @@ MachineDescription ParseMachineJson(std::string_view text);
 // Reads and parses the file; errors name the file.
 MachineDescription LoadMachineJson(const std::string& path);
 
-}  // namespace fwpak::cli
+}  // namespace fwpak::drive::sim
