@@ -56,7 +56,7 @@ die() {
 #            CDW-4816 A150, flash id 37 8C 00 01), then more of its members. A "transport"
 #            fault: "fail" ends the handler at that command (the drive disappears), "timeout"
 #            holds the command past the device's time-out (cmd_time_out 3 s on such drives)
-#   exit     the exit code (pair: both, the lower first)
+#   exit     the exit code (pair: both, the lower first); A/B: either of two
 #   burns    burn commands the drive received
 #   memory   its flash memory afterwards: equal to that image, or "erased" (never written)
 #   trace    fwpak-cli's --trace against --sim's on the host: same (byte-identical), cdbs (the
@@ -79,7 +79,7 @@ killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -
-pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3|0 4 | 1 | B5A2.BIN | same   | -
+pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3/0 4 | 1 | B5A2.BIN | same   | -
 read10        | command | read10 | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command read10 refused
 eject         | command | eject  | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command eject refused
 '
@@ -389,6 +389,8 @@ check() { # check ROW WHAT yes|no SEEN
     fi
 }
 yes_if() { "$@" && echo yes || echo no; }
+# exit_is_one_of SEEN WANTED: WANTED is one exit code (or pair), or two separated by "/".
+exit_is_one_of() { [ "$1" = "${2%%/*}" ] || [ "$1" = "${2#*/}" ]; }
 program_path() { [ "$1" = test ] && echo "$test_cli" || echo "$cli"; }
 
 printf '%-15s %-6s %-5s %-9s %-8s %s\n' row exit burns memory trace seconds
@@ -405,7 +407,7 @@ while IFS= read -r line; do
     result=$(grep "^TCMU row $name " "$work/console.txt" || true)
     seen_exit=$(sed -n 's/.* exit=\(.*\) seconds=.*/\1/p' <<<"$result" | sed 's/ *$//')
     seconds=$(sed -n 's/.* seconds=//p' <<<"$result")
-    check "$name" "exit $want_exit" "$(yes_if [ "$seen_exit" = "$want_exit" ])" "'$seen_exit'"
+    check "$name" "exit $want_exit" "$(yes_if exit_is_one_of "$seen_exit" "$want_exit")" "'$seen_exit'"
     if [ "$says" != - ]; then
         check "$name" "says '$says'" "$(yes_if grep -qF -- "$says" <<<"$output")" "$output"
     fi
