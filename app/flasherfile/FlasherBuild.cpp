@@ -10,9 +10,9 @@
 
 #include "app/flasherfile/FlasherWriter.h"
 #include "app/flasherfile/ProgramFile.h"
-#include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
+#include "platform/files/StagedFile.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -46,8 +46,8 @@ FlasherBuildOutcome FailedWith(std::string message, const std::filesystem::path&
 // image, the rest of the template.
 class OutputWriter {
   public:
-    OutputWriter(StagedFile& output, const files::InputFile& program, std::size_t keyWordPosition,
-                 std::size_t imageSize, FlasherBuildProgress* progress)
+    OutputWriter(files::StagedFile& output, const files::InputFile& program,
+                 std::size_t keyWordPosition, std::size_t imageSize, FlasherBuildProgress* progress)
         : output_(output),
           program_(program),
           keyWordPosition_(keyWordPosition),
@@ -98,7 +98,7 @@ class OutputWriter {
                                              static_cast<std::size_t>(program_.Size())));
     }
 
-    StagedFile& output_;
+    files::StagedFile& output_;
     const files::InputFile& program_;
     std::size_t keyWordPosition_;
     std::size_t imageSize_;
@@ -147,7 +147,7 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const auto length = static_cast<std::size_t>(program.Size());
     if (progress) progress->Begin(length);
 
-    StagedFile output(request.outputDirectory / outputName);
+    files::StagedFile output(request.outputDirectory / outputName);
     if (!output.Create()) {
         return FailedWith("Create " + outputName + " Fail", output.Target(), output.FailureReason(),
                           imageSize);

@@ -1,15 +1,12 @@
-// Whole-file reads over the file layer, and the texts of its refusals.
+// Whole-file reads and writes over the file layer.
 #include "platform/files/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace fwpak::platform::files {
+#include "platform/files/StagedFile.h"
 
-std::string TooLargeReason(uint64_t size, const SizeLimit& limit) {
-    return std::to_string(size) + " bytes, more than " + limit.kind + " may hold (" +
-           std::to_string(limit.bytes) + ")";
-}
+namespace fwpak::platform::files {
 
 bool ReadAll(const InputFile& file, ByteBuffer& into) {
     into.resize(static_cast<std::size_t>(file.Size()));
@@ -30,6 +27,15 @@ WholeFile ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limi
     }
     if (!ReadAll(file, result.bytes)) result.error = path.string() + ": " + std::strerror(EIO);
     return result;
+}
+
+std::optional<std::string> WriteWholeFile(const std::filesystem::path& path,
+                                          std::span<const uint8_t> bytes,
+                                          std::filesystem::perms permissions) {
+    StagedFile out(path);
+    if (out.Create() && out.Write(bytes) && out.Commit(permissions)) return std::nullopt;
+    const std::string reason = out.FailureReason();
+    return path.string() + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace fwpak::platform::files
