@@ -32,6 +32,15 @@ inline constexpr SizeLimit kImageFileLimit{kProgramLimit.bytes, "an image file"}
 // "N bytes, more than a program may hold (M)".
 std::string TooLargeReason(uint64_t size, const SizeLimit& limit);
 
+// Why an input was not opened, for callers that answer each case in their own words.
+enum class OpenRefusal {
+    None,             // open
+    Missing,          // nothing the file system can show at that path
+    NotARegularFile,  // a directory, a device, a pipe
+    TooLarge,         // longer than the limit of its kind
+    Unreadable,       // a regular file that could not be opened or measured
+};
+
 class InputFile {
   public:
     InputFile();
@@ -44,7 +53,11 @@ class InputFile {
     // without waiting for it.
     std::string Open(const std::filesystem::path& path, const SizeLimit& limit);
     bool IsOpen() const;
+    // The open file's length; after a refused regular file (too large, unreadable), its length
+    // as the file system gives it.
     uint64_t Size() const { return size_; }
+    // After Open: why the file was not opened (OpenRefusal::None when it was).
+    OpenRefusal Refusal() const { return refusal_; }
 
     // Reads into `into` from `offset`: the count read, fewer than asked only at the end of the
     // file; nothing on a read error.
@@ -56,6 +69,7 @@ class InputFile {
     friend class OutputFile;
     std::unique_ptr<Native> native_;
     uint64_t size_ = 0;
+    OpenRefusal refusal_ = OpenRefusal::None;
 };
 
 enum class Creation { Created, NameTaken, Failed };

@@ -28,20 +28,27 @@ InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
     native_.reset();
     size_ = 0;
+    refusal_ = OpenRefusal::Missing;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error) return error.message();
+    refusal_ = OpenRefusal::NotARegularFile;
     if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
     if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    refusal_ = OpenRefusal::Unreadable;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return error.message();
-    if (size > limit.bytes) return TooLargeReason(size, limit);
+    size_ = size;
+    if (size > limit.bytes) {
+        refusal_ = OpenRefusal::TooLarge;
+        return TooLargeReason(size, limit);
+    }
     auto native = std::make_unique<Native>();
     errno = 0;
     native->in.open(path, std::ios::binary);
     if (!native->in) return std::strerror(errno != 0 ? errno : EACCES);
     native_ = std::move(native);
-    size_ = size;
+    refusal_ = OpenRefusal::None;
     return {};
 }
 

@@ -71,21 +71,39 @@ InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
     native_.reset();
     size_ = 0;
+    refusal_ = OpenRefusal::Unreadable;
     auto native = std::make_unique<Native>();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     native->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (native->fd < 0) return std::strerror(errno);
+    if (native->fd < 0) {
+        const int openError = errno;
+        // What the file system shows of a path that could not be opened tells the cases apart.
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) {
+            refusal_ = OpenRefusal::Missing;
+        } else if (!S_ISREG(status.st_mode)) {
+            refusal_ = OpenRefusal::NotARegularFile;
+        } else {
+            size_ = static_cast<uint64_t>(status.st_size);
+        }
+        return std::strerror(openError);
+    }
     struct stat status {};
     if (::fstat(native->fd, &status) != 0) return std::strerror(errno);
     if (!S_ISREG(status.st_mode)) {
+        refusal_ = OpenRefusal::NotARegularFile;
         return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     }
     const auto size = static_cast<uint64_t>(status.st_size);
-    if (size > limit.bytes) return TooLargeReason(size, limit);
+    size_ = size;
+    if (size > limit.bytes) {
+        refusal_ = OpenRefusal::TooLarge;
+        return TooLargeReason(size, limit);
+    }
     const int flags = ::fcntl(native->fd, F_GETFL);
     if (flags >= 0) ::fcntl(native->fd, F_SETFL, flags & ~O_NONBLOCK);
     native_ = std::move(native);
-    size_ = size;
+    refusal_ = OpenRefusal::None;
     return {};
 }
 
