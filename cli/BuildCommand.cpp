@@ -4,11 +4,10 @@
 
 #include <filesystem>
 #include <ostream>
-#include <system_error>
+#include <string_view>
 
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/ModelDatabase.h"
-#include "app/flasherfile/ProgramFile.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -16,7 +15,6 @@
 #include "cli/FlashReport.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
-#include "package/PackageFile.h"
 #include "ui/FileMask.h"
 
 namespace fwpak::cli {
@@ -25,47 +23,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The image file and the output directory, or the reason why they cannot be used.
-std::string CheckFiles(const std::string& image, const fs::path& outDir) {
-    std::error_code error;
-    if (!fs::is_regular_file(image, error)) {
-        return image + ": " +
-               (fs::exists(image, error) ? std::string("not a file")
-                                         : std::string("No such file or directory"));
-    }
-    if (!fs::is_directory(outDir, error)) return outDir.string() + ": not a directory";
-    return {};
-}
-
-// The template program as the builder will read it, or the reason why it is none.
-std::string CheckTemplate(const fs::path& templatePath, bool defaultTemplate,
-                          std::span<const uint8_t> keyWord) {
-    const auto read = app::flasherfile::ReadProgramFile(
-        templatePath, keyWord, app::flasherfile::RegionExtent::Kind, false);
-    if (!read.Ok()) {
-        return read.error +
-               (defaultTemplate ? " (the template program; name one with --template)" : "");
-    }
-    switch (read.file->Kind()) {
-        case package::FileKind::Template:
-            return {};
-        case package::FileKind::Flasher:
-            return templatePath.string() + ": a flasher, not a template (its package is filled in)";
-        case package::FileKind::Image:
+// The text of a refused build, as fwpak-cli has always said it.
+std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
+                        const BuildOptions& options, const fs::path& templatePath,
+                        const fs::path& outDir) {
+    using enum app::flasherfile::FlasherBuildRefusal;
+    switch (outcome.refusal) {
+        case None:
             break;
+        case ImageMissing:
+            return options.image + ": No such file or directory";
+        case ImageNotAFile:
+            return options.image + ": not a file";
+        case OutputNotADirectory:
+            return outDir.string() + ": not a directory";
+        case TemplateUnreadable:
+            return outcome.reason + (options.templatePath.empty()
+                                         ? " (the template program; name one with --template)"
+                                         : "");
+        case TemplateIsAFlasher:
+            return templatePath.string() + ": a flasher, not a template (its package is filled in)";
+        case TemplateWithoutKeyWord:
+            return templatePath.string() +
+                   ": not a template of this build (its key-word is not in it)";
+        case ImageNameOutsideMask:
+            break;  // told with the model, below
+        case ImageNotAreaSize:
+            // An image that does not fill the image area is refused: a text or a program
+            // renamed to an image's name would otherwise become a flasher that burns it.
+            return options.image + ": " + NotAFirmwareImage(outcome.imageFileSize) +
+                   "; build from it anyway with --any-size";
     }
-    return templatePath.string() + ": not a template of this build (its key-word is not in it)";
-}
-
-// An image that does not fill the image area is refused: a text or a program renamed to an
-// image's name would otherwise become a flasher that burns it.
-std::string ImageSizeRefusal(const std::string& image) {
-    std::error_code error;
-    const auto size = fs::file_size(image, error);
-    if (error) return {};  // the builder says why it cannot read the file
-    const std::string reason = NotAFirmwareImage(size);
-    if (reason.empty()) return {};
-    return image + ": " + reason + "; build from it anyway with --any-size";
+    return {};
 }
 
 // What a build ends with, for --json.
@@ -103,43 +92,39 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
                                       : fs::path(options.templatePath);
     const fs::path outDir =
         options.outDir.empty() ? context.platform.CurrentDirectory() : fs::path(options.outDir);
-    std::string refusal = CheckFiles(options.image, outDir);
-    if (refusal.empty()) {
-        refusal = CheckTemplate(templatePath, options.templatePath.empty(), context.keyWord);
-    }
-    if (!refusal.empty()) {
-        return refuse(refusal);
-    }
-
+    const std::string imageName = fs::path(options.image).filename().string();
     // The window lists only the image files that match the model's mask; a flasher for one
     // model is never built from another model's image.
-    const std::string imageName = fs::path(options.image).filename().string();
-    if (!ui::MatchesMask(imageName, model.binMask)) {
+    app::flasherfile::FlasherBuildChecks checks;
+    checks.imageNameFits = [&model](std::string_view name) {
+        return ui::MatchesMask(name, model.binMask);
+    };
+    checks.imageFillsArea = !options.anySize;
+    checks.passed = [&] {
+        texts << "Building " << text::TerminalSafeLine(imageName) << "  Please wait... \n"
+              << std::flush;
+    };
+    app::flasherfile::FlasherBuildRequest request = app::flasherfile::MakeBuildRequest(
+        templatePath, context.keyWord, model, options.image, outDir);
+    request.checks = &checks;
+    const app::flasherfile::FlasherBuildOutcome outcome =
+        app::flasherfile::BuildFlasherFile(request, nullptr);
+    if (outcome.refusal == app::flasherfile::FlasherBuildRefusal::ImageNameOutsideMask) {
         return refuse(imageName + " does not match the BINMask " + model.binMask + " of model " +
                       std::to_string(options.model) + " (" + model.model + ")");
     }
-
-    if (!options.anySize) {
-        if (const std::string notAnImage = ImageSizeRefusal(options.image); !notAnImage.empty()) {
-            return refuse(notAnImage);
-        }
+    if (outcome.refusal != app::flasherfile::FlasherBuildRefusal::None) {
+        return refuse(RefusalText(outcome, options, templatePath, outDir));
     }
-
-    texts << "Building " << text::TerminalSafeLine(imageName) << "  Please wait... \n"
-          << std::flush;
-    const app::flasherfile::FlasherBuildOutcome outcome = app::flasherfile::BuildFlasherFile(
-        app::flasherfile::MakeBuildRequest(templatePath, context.keyWord, model, options.image,
-                                           outDir),
-        nullptr);
     if (!outcome.complete) {
         texts << text::TerminalSafe(outcome.message) << "\n" << std::flush;
         if (!outcome.reason.empty()) ReportError(context, outcome.reason);
         report.message = outcome.message;
         return kExitFailed;
     }
-    const std::string name = app::flasherfile::FlasherOutputName(imageName);
+    const std::string name = outcome.outputPath.filename().string();
     texts << "Build " << text::TerminalSafeLine(name) << " complete!\n";
-    report.flasher = (outDir / name).string();
+    report.flasher = outcome.outputPath.string();
     report.message = "Build " + name + " complete!";
     return kExitDone;
 }

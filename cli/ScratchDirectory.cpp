@@ -3,7 +3,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/PrivateDirectory.h"
+#include "platform/files/Files.h"
 
 namespace fwpak::cli {
 
@@ -18,7 +18,7 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix;
         for (int i = 0; i < 12; ++i) name += letters[random() % 36];
-        if (platform::CreatePrivateDirectory(base / name)) {
+        if (platform::files::CreatePrivateDirectory(base / name)) {
             path_ = base / name;
             return;
         }

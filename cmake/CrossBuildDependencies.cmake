@@ -1,7 +1,6 @@
 # The third-party pieces of a cross-build. The header-only libraries come from the build
 # machine's packages, but only their own folders reach the include path (the machine's
 # /usr/include holds headers of its own C library, which must never mix with the target's).
-# GoogleTest is compiled from the sources Debian ships, with the target's compiler.
 
 set(FWPAK_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 
@@ -19,23 +18,14 @@ endfunction()
 fwpak_host_header_library(nlohmann_json::nlohmann_json nlohmann)
 fwpak_host_header_library(CLI11::CLI11 CLI)
 
+# GoogleTest is compiled from its sources by tests/CMakeLists.txt.
 set(FWPAK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross-builds")
-if(FWPAK_BUILD_TESTS)
-  if(NOT EXISTS ${FWPAK_GOOGLETEST_SOURCE}/CMakeLists.txt)
-    message(FATAL_ERROR "GoogleTest sources not found in ${FWPAK_GOOGLETEST_SOURCE}: "
-                        "install googletest")
-  endif()
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  # Its own CMake files publish GTest::gtest and GTest::gtest_main.
-  add_subdirectory(${FWPAK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-endif()
 
 # Windows programs of the build run under Wine (the build's sample data generator, the tests)
 # through a wrapper that keeps Wine quiet and its prefix inside the build tree. Debian's wine64
 # runs 64-bit programs only; FWPAK_WINE_RUNS_32BIT says this machine's Wine runs 32-bit ones.
 option(FWPAK_WINE_RUNS_32BIT "Wine on this machine runs 32-bit programs" OFF)
-if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR
+if(FWPAK_WINDOWS AND NOT CMAKE_CROSSCOMPILING_EMULATOR
    AND (CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64" OR FWPAK_WINE_RUNS_32BIT))
   find_program(FWPAK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   find_program(FWPAK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine

@@ -2,7 +2,7 @@
 
 # Clears the PE checksum (see cmake/clear-pe-checksum.sh).
 function(fwpak_clear_pe_checksum target)
-  if(WIN32)
+  if(FWPAK_WINDOWS)
     add_custom_command(TARGET ${target} POST_BUILD
                        COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/clear-pe-checksum.sh
                                $<TARGET_FILE:${target}>

@@ -15,7 +15,10 @@
 
 namespace fwpak::drive {
 
-enum class DataDirection : uint8_t { In, Out };
+// Which way a command's data goes: from the drive (In) or to it (Out). The values are the
+// drive helper's byte for it on the wire; each system's adapter maps them to its own constants
+// (SG_DXFER_FROM_DEV, SCSI_IOCTL_DATA_IN, SRB_DIR_IN, ...).
+enum class DataDirection : uint8_t { In = 0, Out = 1 };
 
 // Where a device lives: a drive letter (or a character naming the device) and an address.
 struct DeviceAddress {

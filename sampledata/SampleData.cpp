@@ -4,8 +4,8 @@
 #include <span>
 #include <system_error>
 
-#include "app/flasherfile/StagedFile.h"
 #include "drive/sim/ImageRevision.h"
+#include "platform/files/WholeFile.h"
 
 namespace fwpak::sampledata {
 
@@ -27,11 +27,9 @@ void Put(std::vector<uint8_t>& image, std::size_t offset, std::string_view text)
 // Written aside and renamed into place when whole: a full disk leaves no truncated sample.
 bool WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                std::string& error) {
-    app::flasherfile::StagedFile out(path);
-    if (out.Create() && out.Write(bytes) && out.Commit(kSamplePermissions)) return true;
-    const std::string reason = out.FailureReason();
-    error = "cannot write " + path.string() + (reason.empty() ? "" : ": " + reason);
-    return false;
+    const auto failure = platform::files::WriteWholeFile(path, bytes, kSamplePermissions);
+    if (failure) error = "cannot write " + *failure;
+    return !failure;
 }
 
 }  // namespace

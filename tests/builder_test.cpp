@@ -374,5 +374,70 @@ TEST(Builder, BuildFlasherFileReportsAWriteThatCannotBeCompleted) {
     EXPECT_FALSE(package.IsTemplate());
 }
 
+// With checks, each refusal is told by its kind, the first in the checks' order when a request
+// has several faults, before anything is written or announced.
+TEST(Builder, ARequestWithChecksIsRefusedByKindBeforeAnythingIsWritten) {
+    using enum flasherfile::FlasherBuildRefusal;
+    test::ScratchDirectory dir;
+    const auto image = BuildWorkspace::SampleImage("B5A2.BIN");
+    test::WriteBytes(dir / "B5A2.BIN", image);
+    test::WriteBytes(dir / "B5A2.TXT", Pattern(1000, 3));
+    test::WriteBytes(dir / "B5LONG.BIN", Pattern(600000, 2));
+    std::filesystem::create_directory(dir / "B5DIR.BIN");
+    std::filesystem::create_directory(dir / "out");
+    const auto key = BuildWorkspace::KeyWord();
+    {
+        flasherfile::FlasherBuildRequest built{
+            FWPAK_TEMPLATE_EXECUTABLE, key, {}, dir / "B5A2.BIN", dir / "out"};
+        ASSERT_TRUE(flasherfile::BuildFlasherFile(built, nullptr).complete);
+        std::filesystem::rename(dir / "out" / "B5A2.EXE", dir / "Flasher");
+    }
+    const std::filesystem::path real = FWPAK_TEMPLATE_EXECUTABLE;
+    const struct {
+        const char* what;
+        std::filesystem::path image, output, program;
+        flasherfile::FlasherBuildRefusal refusal;
+    } cases[] = {
+        {"no image (nor a name that fits)", dir / "A1XX.BIN", dir / "none", real, ImageMissing},
+        {"a directory for the image", dir / "B5DIR.BIN", dir / "none", real, ImageNotAFile},
+        {"no output directory", dir / "B5A2.BIN", dir / "none", dir / "none", OutputNotADirectory},
+        {"no template", dir / "B5A2.TXT", dir / "out", dir / "none", TemplateUnreadable},
+        {"a flasher for the template", dir / "B5A2.BIN", dir / "out", dir / "Flasher",
+         TemplateIsAFlasher},
+        {"an image for the template", dir / "B5A2.BIN", dir / "out", dir / "B5A2.BIN",
+         TemplateWithoutKeyWord},
+        {"a name outside the mask", dir / "B5A2.TXT", dir / "out", real, ImageNameOutsideMask},
+        {"an image longer than the area", dir / "B5LONG.BIN", dir / "out", real, ImageNotAreaSize},
+    };
+    bool passed = false;
+    flasherfile::FlasherBuildChecks checks;
+    checks.imageNameFits = [](std::string_view name) { return name.ends_with(".BIN"); };
+    checks.passed = [&passed] { passed = true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        flasherfile::FlasherBuildRequest request{c.program, key, {}, c.image, c.output, &checks};
+        const auto outcome = flasherfile::BuildFlasherFile(request, nullptr);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_FALSE(outcome.complete);
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_FALSE(passed);
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+        if (c.refusal == TemplateUnreadable) {
+            EXPECT_EQ(outcome.reason, (dir / "none").string() + ": No such file or directory");
+        }
+        if (c.refusal == ImageNotAreaSize) {
+            EXPECT_EQ(outcome.imageFileSize, 600000u);
+        }
+    }
+
+    // Every check passed: told once, then built as without checks.
+    flasherfile::FlasherBuildRequest request{real, key, {}, dir / "B5A2.BIN", dir / "out", &checks};
+    const auto built = flasherfile::BuildFlasherFile(request, nullptr);
+    EXPECT_TRUE(passed);
+    ASSERT_TRUE(built.complete) << built.message;
+    EXPECT_EQ(built.refusal, None);
+    EXPECT_EQ(built.outputPath, dir / "out" / "B5A2.EXE");
+}
+
 }  // namespace
 }  // namespace fwpak::app

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,47 @@ TEST(Files, ACopyBeyondTheInputFails) {
     ASSERT_EQ(out.CreateNew(dir / "out"), Creation::Created);
     EXPECT_FALSE(out.CopyFrom(in, 50, 100));
     EXPECT_FALSE(out.Close());
+}
+
+// A finished output may take the place only of nothing or of a regular file that may be
+// written; it then replaces it in one step. Pipes are refused without being opened (the test
+// would hang otherwise).
+TEST(Files, AFinishedFileReplacesOnlyWhatMayBeWritten) {
+    test::ScratchDirectory dir;
+    test::WriteText(dir / "old", "old");
+    test::WriteText(dir / "readonly", "keep");
+    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "nothing", dir / "dangling");
+    const struct {
+        const char* name;
+        std::string refusal;
+    } cases[] = {
+        {"missing", ""},
+        {"dangling", ""},
+        {"old", ""},
+        {"folder", "Is a directory"},
+        {"fifo", "not a regular file"},
+        {"readonly", ::geteuid() == 0 ? "" : "Permission denied"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplacementRefusal(dir / c.name), c.refusal) << c.name;
+
+    test::WriteText(dir / "new", "new");
+    EXPECT_EQ(MoveIntoPlace(dir / "new", dir / "old"), "");
+    EXPECT_EQ(ReadText(dir / "old"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+    EXPECT_EQ(MoveIntoPlace(dir / "new", dir / "old"), "No such file or directory");
+}
+
+TEST(Files, APrivateDirectoryIsMadeOnlyWhereNothingStands) {
+    test::ScratchDirectory dir;
+    EXPECT_TRUE(CreatePrivateDirectory(dir / "mine"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "mine"));
+    EXPECT_FALSE(CreatePrivateDirectory(dir / "mine"));
+    test::WriteText(dir / "file", "x");
+    EXPECT_FALSE(CreatePrivateDirectory(dir / "file"));
+    EXPECT_FALSE(CreatePrivateDirectory(dir / "missing" / "mine"));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/flasherfile/StagedFile.h"
+#include "platform/files/StagedFile.h"
 #include "support/ScratchDirectory.h"
 
-namespace fwpak::app::flasherfile {
+namespace fwpak::platform::files {
 namespace {
 
 const std::vector<uint8_t> kBytes = {'n', 'e', 'w'};
@@ -91,4 +91,4 @@ TEST(StagedFile, ALinkWhereThePartFileGoesIsNeverFollowed) {
 }
 
 }  // namespace
-}  // namespace fwpak::app::flasherfile
+}  // namespace fwpak::platform::files

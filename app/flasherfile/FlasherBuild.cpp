@@ -4,16 +4,18 @@
 #include "app/flasherfile/FlasherBuild.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 
 #include "app/flasherfile/FlasherWriter.h"
 #include "app/flasherfile/ProgramFile.h"
-#include "app/flasherfile/StagedFile.h"
 #include "common/TextFormat.h"
 #include "package/HeaderEncoder.h"
 #include "platform/PathText.h"
+#include "platform/files/StagedFile.h"
 
 namespace fwpak::app::flasherfile {
 
@@ -47,8 +49,8 @@ FlasherBuildOutcome FailedWith(std::string message, const std::filesystem::path&
 // image, the rest of the template.
 class OutputWriter {
   public:
-    OutputWriter(StagedFile& output, const files::InputFile& program, std::size_t keyWordPosition,
-                 std::size_t imageSize, FlasherBuildProgress* progress)
+    OutputWriter(files::StagedFile& output, const files::InputFile& program,
+                 std::size_t keyWordPosition, std::size_t imageSize, FlasherBuildProgress* progress)
         : output_(output),
           program_(program),
           keyWordPosition_(keyWordPosition),
@@ -99,12 +101,64 @@ class OutputWriter {
                                              static_cast<std::size_t>(program_.Size())));
     }
 
-    StagedFile& output_;
+    files::StagedFile& output_;
     const files::InputFile& program_;
     std::size_t keyWordPosition_;
     std::size_t imageSize_;
     FlasherBuildProgress* progress_;
 };
+
+FlasherBuildOutcome Refused(FlasherBuildRefusal refusal, std::string reason = {}) {
+    FlasherBuildOutcome outcome;
+    outcome.refusal = refusal;
+    outcome.reason = std::move(reason);
+    return outcome;
+}
+
+// The request's checks, in their order, over the image file as it was opened. The template is
+// opened and scanned here once, for the build to go on with.
+std::optional<FlasherBuildOutcome> CheckRequest(const FlasherBuildRequest& request,
+                                                const files::InputFile& image,
+                                                files::InputFile& program,
+                                                std::optional<package::FileScan>& scan) {
+    using enum FlasherBuildRefusal;
+    switch (image.Refusal()) {
+        case files::OpenRefusal::Missing:
+            return Refused(ImageMissing);
+        case files::OpenRefusal::NotARegularFile:
+            return Refused(ImageNotAFile);
+        default:
+            break;  // an unreadable file fails the build as the window's would
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.outputDirectory, error)) {
+        return Refused(OutputNotADirectory);
+    }
+    const std::string templateName = platform::PathToText(request.templatePath);
+    if (const std::string why = program.Open(request.templatePath, files::kProgramLimit);
+        !why.empty()) {
+        return Refused(TemplateUnreadable, templateName + ": " + why);
+    }
+    const std::string readError = templateName + ": " + std::strerror(EIO);
+    scan = FindKeyWordInFile(program, request.keyWord);
+    if (scan->readFailed) return Refused(TemplateUnreadable, readError);
+    if (!scan->position) return Refused(TemplateWithoutKeyWord);
+    const auto kind = ProgramKindAt(program, *scan->position);
+    if (!kind) return Refused(TemplateUnreadable, readError);
+    if (*kind == package::FileKind::Flasher) return Refused(TemplateIsAFlasher);
+    if (*kind != package::FileKind::Template) return Refused(TemplateWithoutKeyWord);
+
+    const FlasherBuildChecks& checks = *request.checks;
+    if (checks.imageNameFits && !checks.imageNameFits(request.imagePath.filename().string())) {
+        return Refused(ImageNameOutsideMask);
+    }
+    if (checks.imageFillsArea && image.Size() != package::kImageAreaSize) {
+        FlasherBuildOutcome outcome = Refused(ImageNotAreaSize);
+        outcome.imageFileSize = image.Size();
+        return outcome;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -116,7 +170,8 @@ FlasherBuildRequest MakeBuildRequest(const std::filesystem::path& templatePath,
                                      std::span<const uint8_t> keyWord, const ModelEntry& model,
                                      const std::filesystem::path& imagePath,
                                      const std::filesystem::path& outputDirectory) {
-    return {templatePath, keyWord, NormalisedForPackage(model), imagePath, outputDirectory};
+    return {templatePath, keyWord,         NormalisedForPackage(model),
+            imagePath,    outputDirectory, nullptr};
 }
 
 FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
@@ -126,9 +181,15 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const std::string outputName = FlasherOutputName(imageName);
 
     files::InputFile imageFile;
-    if (const std::string why = imageFile.Open(request.imagePath, files::kImageFileLimit);
-        !why.empty()) {
-        return FailedWith("Open " + imageName + " fail!", request.imagePath, why);
+    const std::string imageWhy = imageFile.Open(request.imagePath, files::kImageFileLimit);
+    files::InputFile program;
+    std::optional<package::FileScan> scan;
+    if (request.checks) {
+        if (auto refused = CheckRequest(request, imageFile, program, scan)) return *refused;
+        if (request.checks->passed) request.checks->passed();
+    }
+    if (!imageWhy.empty()) {
+        return FailedWith("Open " + imageName + " fail!", request.imagePath, imageWhy);
     }
     // An image longer than the image area would overwrite what the program keeps behind its
     // package region: refused before anything is written.
@@ -139,8 +200,8 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     }
     const auto imageSize = static_cast<uint32_t>(imageFile.Size());
 
-    files::InputFile program;
-    if (const std::string why = program.Open(request.templatePath, files::kProgramLimit);
+    if (const std::string why =
+            program.IsOpen() ? "" : program.Open(request.templatePath, files::kProgramLimit);
         !why.empty()) {
         return FailedWith("Open " + platform::PathToText(request.templatePath) + " fail!",
                           request.templatePath, why, imageSize);
@@ -148,20 +209,20 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     const auto length = static_cast<std::size_t>(program.Size());
     if (progress) progress->Begin(length);
 
-    StagedFile output(request.outputDirectory / platform::PathFromText(outputName));
+    files::StagedFile output(request.outputDirectory / platform::PathFromText(outputName));
     if (!output.Create()) {
         return FailedWith("Create " + outputName + " Fail", output.Target(), output.FailureReason(),
                           imageSize);
     }
 
-    const package::FileScan scan = FindKeyWordInFile(program, request.keyWord);
-    if (scan.readFailed) {
+    if (!scan) scan = FindKeyWordInFile(program, request.keyWord);
+    if (scan->readFailed) {
         return Failed("Open " + platform::PathToText(request.templatePath) + " fail!", imageSize);
     }
-    if (!scan.position) {
+    if (!scan->position) {
         return Failed("Building fail: not found key-word in " + programName, imageSize);
     }
-    const auto keyWordPosition = static_cast<std::size_t>(*scan.position);
+    const auto keyWordPosition = static_cast<std::size_t>(*scan->position);
     const std::size_t fieldsAt = keyWordPosition + package::kKeyWordSize;
     const std::size_t imageAt = keyWordPosition + package::kHeaderSize;
     if (imageAt + imageSize > length) {

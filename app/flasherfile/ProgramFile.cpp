@@ -57,7 +57,24 @@ std::optional<ByteBuffer> ReadRange(const files::InputFile& file, uint64_t offse
     return bytes;
 }
 
+// The first bytes of the region at `offset`: as much of `wanted` as the file holds.
+std::optional<ByteBuffer> ReadRegionStart(const files::InputFile& file, uint64_t offset,
+                                          std::size_t wanted) {
+    return ReadRange(file, offset,
+                     static_cast<std::size_t>(std::min<uint64_t>(file.Size() - offset, wanted)));
+}
+
+std::size_t KindBytes() {
+    return package::kHeaderSize + package::TemplateMarker().size();
+}
+
 }  // namespace
+
+std::optional<package::FileKind> ProgramKindAt(const files::InputFile& file, uint64_t position) {
+    auto region = ReadRegionStart(file, position, KindBytes());
+    if (!region) return std::nullopt;
+    return package::PackageFile::FromRegion(std::move(*region), position, file.Size()).Kind();
+}
 
 ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<const uint8_t> keyWord,
                                 RegionExtent extent, bool imageBytes) {
@@ -88,11 +105,8 @@ ProgramFileRead ReadProgramFile(const std::filesystem::path& path, std::span<con
 
     const uint64_t offset = *scan.position;
     const uint64_t available = file.Size() - offset;
-    const std::size_t regionPart = extent == RegionExtent::Kind
-                                       ? package::kHeaderSize + package::TemplateMarker().size()
-                                       : package::kRegionSize;
-    auto region = ReadRange(file, offset,
-                            static_cast<std::size_t>(std::min<uint64_t>(available, regionPart)));
+    auto region = ReadRegionStart(
+        file, offset, extent == RegionExtent::Kind ? KindBytes() : package::kRegionSize);
     if (!region) {
         read.error = ReadError(path);
         return read;

@@ -21,6 +21,11 @@ inline constexpr std::size_t kKeyWordWindow = 64 * 1024;
 package::FileScan FindKeyWordInFile(const platform::files::InputFile& file,
                                     std::span<const uint8_t> keyWord);
 
+// The kind of the open program whose key-word stands at `position`: a template or a flasher,
+// told by the header and the image area's first bytes. Nothing on a read error.
+std::optional<package::FileKind> ProgramKindAt(const platform::files::InputFile& file,
+                                               uint64_t position);
+
 enum class RegionExtent {
     Kind,           // the header and the image area's first bytes: enough to tell a template
                     // from a flasher

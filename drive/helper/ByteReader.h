@@ -8,9 +8,9 @@
 
 namespace fwpak::drive::helper {
 
-class Reader {
+class ByteReader {
   public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     uint8_t Byte() { return Take(1).empty() ? 0 : taken_.front(); }
     uint16_t U16() { return static_cast<uint16_t>(Little(2)); }

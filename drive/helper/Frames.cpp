@@ -39,7 +39,7 @@ uint8_t TypeByte(ReplyType type) {
     return static_cast<uint8_t>(type);
 }
 
-std::optional<Reply> ParseDrives(Reader& reader, Reply reply) {
+std::optional<Reply> ParseDrives(ByteReader& reader, Reply reply) {
     const uint8_t count = reader.Byte();
     for (uint8_t i = 0; i < count && !reader.Short(); ++i) {
         DriveEntry entry;
@@ -69,7 +69,7 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
         case RequestType::Execute:
             writer.U32(request.handle)
                 .Bytes(request.cdb)
-                .Byte(request.direction == DataDirection::Out ? 1 : 0)
+                .Byte(static_cast<uint8_t>(request.direction))
                 .U32(request.length)
                 .U16(request.timeoutSeconds);
             if (request.direction == DataDirection::Out) writer.Bytes(request.dataOut);
@@ -134,7 +134,7 @@ std::vector<uint8_t> EncodeRefused(Refusal refusal, std::string_view text) {
 
 std::optional<Reply> ParseReply(std::span<const uint8_t> payload) {
     if (payload.empty()) return std::nullopt;
-    Reader reader(payload);
+    ByteReader reader(payload);
     Reply reply;
     reply.type = static_cast<ReplyType>(reader.Byte());
     switch (reply.type) {

@@ -12,7 +12,7 @@ ParsedRequest Refuse(Refusal why) {
     return {why, Request()};
 }
 
-ParsedRequest ParseOpen(Reader& reader, RequestType type) {
+ParsedRequest ParseOpen(ByteReader& reader, RequestType type) {
     Request request = RequestOf(type);
     const auto path = reader.Rest();
     if (path.empty() || path.size() > kMaxPathLength) return Refuse(Refusal::Malformed);
@@ -21,7 +21,7 @@ ParsedRequest ParseOpen(Reader& reader, RequestType type) {
     return {Refusal::None, std::move(request)};
 }
 
-ParsedRequest ParseExecute(Reader& reader) {
+ParsedRequest ParseExecute(ByteReader& reader) {
     Request request = RequestOf(RequestType::Execute);
     request.handle = reader.U32();
     const auto cdb = reader.Take(request.cdb.size());
@@ -30,9 +30,9 @@ ParsedRequest ParseExecute(Reader& reader) {
     request.length = reader.U32();
     request.timeoutSeconds = reader.U16();
     if (reader.Short()) return Refuse(Refusal::Malformed);
-    if (direction > 1) return Refuse(Refusal::Malformed);
+    if (direction > static_cast<uint8_t>(DataDirection::Out)) return Refuse(Refusal::Malformed);
     if (request.length > kMaxTransferLength) return Refuse(Refusal::LengthOverCap);
-    request.direction = direction == 1 ? DataDirection::Out : DataDirection::In;
+    request.direction = static_cast<DataDirection>(direction);
     if (request.direction == DataDirection::Out) request.dataOut = reader.Take(request.length);
     if (!reader.Whole()) return Refuse(Refusal::Malformed);
     return {Refusal::None, std::move(request)};
@@ -49,7 +49,7 @@ std::optional<uint32_t> ParseFrameLength(std::span<const uint8_t, kFrameLengthSi
 }
 
 ParsedRequest ParseRequest(std::span<const uint8_t> payload) {
-    Reader reader(payload);
+    ByteReader reader(payload);
     const uint8_t type = reader.Byte();
     if (payload.empty()) return Refuse(Refusal::Malformed);
     switch (static_cast<RequestType>(type)) {

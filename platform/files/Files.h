@@ -1,8 +1,9 @@
 // Files as the program reads and writes them. An input is always a regular file (checked on
 // the opened file, so nothing put in its place after a check is read), no longer than a limit
-// that fits its kind; an output is created new and never replaces or follows anything. One
-// adapter per system: POSIX descriptors (with the kernel's own copy), and a portable one over
-// the standard library for the others.
+// that fits its kind; an output is created new and never replaces or follows anything (a
+// finished one is put in place by StagedFile.h). One adapter per system: POSIX descriptors
+// (with the kernel's own copy), and a portable one over the standard library for the others
+// (Windows builds). FileLayer.cpp holds what both share.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,15 @@ inline constexpr SizeLimit kImageFileLimit{kProgramLimit.bytes, "an image file"}
 // "N bytes, more than a program may hold (M)".
 std::string TooLargeReason(uint64_t size, const SizeLimit& limit);
 
+// Why an input was not opened, for callers that answer each case in their own words.
+enum class OpenRefusal {
+    None,             // open
+    Missing,          // nothing the file system can show at that path
+    NotARegularFile,  // a directory, a device, a pipe
+    TooLarge,         // longer than the limit of its kind
+    Unreadable,       // a regular file that could not be opened or measured
+};
+
 class InputFile {
   public:
     InputFile();
@@ -43,7 +53,11 @@ class InputFile {
     // without waiting for it.
     std::string Open(const std::filesystem::path& path, const SizeLimit& limit);
     bool IsOpen() const;
+    // The open file's length; after a refused regular file (too large, unreadable), its length
+    // as the file system gives it.
     uint64_t Size() const { return size_; }
+    // After Open: why the file was not opened (OpenRefusal::None when it was).
+    OpenRefusal Refusal() const { return refusal_; }
 
     // Reads into `into` from `offset`: the count read, fewer than asked only at the end of the
     // file; nothing on a read error.
@@ -55,6 +69,7 @@ class InputFile {
     friend class OutputFile;
     std::unique_ptr<Native> native_;
     uint64_t size_ = 0;
+    OpenRefusal refusal_ = OpenRefusal::None;
 };
 
 enum class Creation { Created, NameTaken, Failed };
@@ -89,6 +104,9 @@ class OutputFile {
   private:
     // Marks the file failed with the reason of the system's last error.
     bool Fail();
+    // CopyFrom through a buffer of this process (FileLayer.cpp): where the system copies
+    // nothing itself.
+    bool CopyThroughBuffer(const InputFile& input, uint64_t offset, uint64_t length);
 
     std::unique_ptr<Native> native_;
     bool failed_ = false;
@@ -123,5 +141,21 @@ class LogFile {
     std::unique_ptr<Native> native_;
     bool failed_ = false;
 };
+
+// Empty when a new file may take the place of `target`: nothing is there (or a link to
+// nothing), or a regular file that may be written in place, as creating it anew would require.
+// Otherwise the reason: a directory, a device or a pipe of that name is never replaced (nor
+// opened), nor a file that may not be written (read-only, a running program).
+std::string ReplacementRefusal(const std::filesystem::path& target);
+
+// Puts the file `from` in place of `to` in one step (what was at `to` goes). Empty when done;
+// otherwise the system's reason.
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes a directory that only its owner may enter, in one step (no moment in which others
+// could put something into it). False when something already stands at `path` or the directory
+// cannot be made. On Windows a new directory takes the access rules of its parent (the user's
+// temporary folder, where the program makes them, is the user's own).
+bool CreatePrivateDirectory(const std::filesystem::path& path);
 
 }  // namespace fwpak::platform::files

@@ -1,8 +1,7 @@
 // The file layer over the standard library alone, for systems without their own adapter
 // (Windows builds): the type and length are asked of the file system before the file is
-// opened, outputs are created only under a free name, and copies go through a small buffer.
-#include <algorithm>
-#include <array>
+// opened, outputs are created only under a free name, copies go through a small buffer, and a
+// finished output is renamed into place (on Windows the library replaces the old file).
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -29,20 +28,27 @@ InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
     native_.reset();
     size_ = 0;
+    refusal_ = OpenRefusal::Missing;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error) return error.message();
+    refusal_ = OpenRefusal::NotARegularFile;
     if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
     if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    refusal_ = OpenRefusal::Unreadable;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return error.message();
-    if (size > limit.bytes) return TooLargeReason(size, limit);
+    size_ = size;
+    if (size > limit.bytes) {
+        refusal_ = OpenRefusal::TooLarge;
+        return TooLargeReason(size, limit);
+    }
     auto native = std::make_unique<Native>();
     errno = 0;
     native->in.open(path, std::ios::binary);
     if (!native->in) return std::strerror(errno != 0 ? errno : EACCES);
     native_ = std::move(native);
-    size_ = size;
+    refusal_ = OpenRefusal::None;
     return {};
 }
 
@@ -109,17 +115,7 @@ bool OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t length) {
-    std::array<uint8_t, 64 * 1024> buffer;
-    for (uint64_t done = 0; done < length;) {
-        const auto piece =
-            static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
-        errno = 0;
-        const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
-        if (!got || *got != piece) return Fail();
-        if (!WriteAt(offset + done, std::span(buffer).first(piece))) return false;
-        done += piece;
-    }
-    return true;
+    return CopyThroughBuffer(input, offset, length);
 }
 
 void OutputFile::SetPermissions(std::filesystem::perms permissions) {
@@ -182,6 +178,31 @@ bool LogFile::Close() {
     const bool closed = !native_->out.fail();
     native_.reset();
     return closed && !failed_;
+}
+
+// The target is asked of the file system first, so a pipe is never opened (it would wait); an
+// existing file is opened for appending, which changes nothing in it.
+std::string ReplacementRefusal(const std::filesystem::path& target) {
+    std::error_code error;
+    const auto status = std::filesystem::status(target, error);
+    if (!std::filesystem::exists(status)) return {};
+    if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    errno = 0;
+    std::ofstream probe(target, std::ios::binary | std::ios::app);
+    if (!probe.is_open()) return std::strerror(errno != 0 ? errno : EACCES);
+    return {};
+}
+
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error ? error.message() : std::string();
+}
+
+bool CreatePrivateDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::create_directory(path, error);
 }
 
 }  // namespace fwpak::platform::files

@@ -1,8 +1,9 @@
 // The file layer on Linux: descriptors opened without following the caller into a pipe or a
-// device (O_NONBLOCK until fstat has shown a regular file), outputs created with O_EXCL, logs
-// opened with O_NOFOLLOW and held with an exclusive flock, and
-// copies made by the kernel: a clone of the blocks (FICLONERANGE) where the file system shares
-// them, copy_file_range otherwise, a read/write loop where neither is possible.
+// device (O_NONBLOCK until fstat has shown a regular file), outputs created with O_EXCL and put
+// in place by rename(2), logs opened with O_NOFOLLOW and held with an exclusive flock, private
+// directories made with mode 0700, and copies made by the kernel: a clone of the blocks
+// (FICLONERANGE) where the file system shares them, copy_file_range otherwise, a read/write
+// loop where neither is possible.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -10,9 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/files/Files.h"
@@ -71,21 +71,39 @@ InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 std::string InputFile::Open(const std::filesystem::path& path, const SizeLimit& limit) {
     native_.reset();
     size_ = 0;
+    refusal_ = OpenRefusal::Unreadable;
     auto native = std::make_unique<Native>();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     native->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (native->fd < 0) return std::strerror(errno);
+    if (native->fd < 0) {
+        const int openError = errno;
+        // What the file system shows of a path that could not be opened tells the cases apart.
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) {
+            refusal_ = OpenRefusal::Missing;
+        } else if (!S_ISREG(status.st_mode)) {
+            refusal_ = OpenRefusal::NotARegularFile;
+        } else {
+            size_ = static_cast<uint64_t>(status.st_size);
+        }
+        return std::strerror(openError);
+    }
     struct stat status {};
     if (::fstat(native->fd, &status) != 0) return std::strerror(errno);
     if (!S_ISREG(status.st_mode)) {
+        refusal_ = OpenRefusal::NotARegularFile;
         return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     }
     const auto size = static_cast<uint64_t>(status.st_size);
-    if (size > limit.bytes) return TooLargeReason(size, limit);
+    size_ = size;
+    if (size > limit.bytes) {
+        refusal_ = OpenRefusal::TooLarge;
+        return TooLargeReason(size, limit);
+    }
     const int flags = ::fcntl(native->fd, F_GETFL);
     if (flags >= 0) ::fcntl(native->fd, F_SETFL, flags & ~O_NONBLOCK);
     native_ = std::move(native);
-    size_ = size;
+    refusal_ = OpenRefusal::None;
     return {};
 }
 
@@ -213,17 +231,7 @@ bool OutputFile::CopyFrom(const InputFile& input, uint64_t offset, uint64_t leng
                 break;
         }
     }
-    std::array<uint8_t, 64 * 1024> buffer;
-    for (uint64_t done = 0; done < length;) {
-        const auto piece =
-            static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), length - done));
-        errno = 0;
-        const auto got = input.ReadAt(offset + done, std::span(buffer).first(piece));
-        if (!got || *got != piece) return Fail();
-        if (!WriteAt(offset + done, std::span(buffer).first(piece))) return false;
-        done += piece;
-    }
-    return true;
+    return CopyThroughBuffer(input, offset, length);
 }
 
 void OutputFile::SetPermissions(std::filesystem::perms permissions) {
@@ -295,6 +303,28 @@ bool LogFile::Close() {
     native_->fd = -1;
     native_.reset();
     return ::close(fd) == 0 && !failed_;
+}
+
+// Asked of the file system first, so a pipe or a device is never opened; an existing file is
+// opened for appending, which changes nothing in it.
+std::string ReplacementRefusal(const std::filesystem::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) return {};  // no file, or a link to none
+    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(status.st_mode)) return "not a regular file";
+    const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    return {};
+}
+
+bool CreatePrivateDirectory(const std::filesystem::path& path) {
+    return ::mkdir(path.c_str(), 0700) == 0;
 }
 
 }  // namespace fwpak::platform::files

@@ -1,17 +1,13 @@
-// Whole-file reads over the file layer, and the texts of its refusals.
+// Whole-file reads and writes over the file layer.
 #include "platform/files/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/PathText.h"
+#include "platform/files/StagedFile.h"
 
 namespace fwpak::platform::files {
-
-std::string TooLargeReason(uint64_t size, const SizeLimit& limit) {
-    return std::to_string(size) + " bytes, more than " + limit.kind + " may hold (" +
-           std::to_string(limit.bytes) + ")";
-}
 
 bool ReadAll(const InputFile& file, ByteBuffer& into) {
     into.resize(static_cast<std::size_t>(file.Size()));
@@ -32,6 +28,15 @@ WholeFile ReadWholeFile(const std::filesystem::path& path, const SizeLimit& limi
     }
     if (!ReadAll(file, result.bytes)) result.error = PathToText(path) + ": " + std::strerror(EIO);
     return result;
+}
+
+std::optional<std::string> WriteWholeFile(const std::filesystem::path& path,
+                                          std::span<const uint8_t> bytes,
+                                          std::filesystem::perms permissions) {
+    StagedFile out(path);
+    if (out.Create() && out.Write(bytes) && out.Commit(permissions)) return std::nullopt;
+    const std::string reason = out.FailureReason();
+    return PathToText(path) + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace fwpak::platform::files

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/PrivateDirectory.h"
+#include "platform/files/Files.h"
 #include "platform/windows/ConsoleStream.h"
 #include "platform/windows/PlatformId.h"
 #include "platform/windows/SystemRestartSteps.h"
@@ -20,6 +20,7 @@ namespace fwpak::platform::windows {
 namespace {
 
 namespace fs = std::filesystem;
+namespace files = platform::files;
 
 // The family the test run expects, from FWPAK_EXPECTED_FAMILY ("nt" unless told "other").
 bool ExpectNtFamily() {
@@ -66,11 +67,11 @@ TEST(PlatformId, ReportsTheFamilyTheSystemIsSetTo) {
 
 TEST(PrivateDirectory, MadeOnceAndNeverOverAnExistingOne) {
     test::ScratchDirectory dir;
-    EXPECT_TRUE(CreatePrivateDirectory(dir / "mine"));
+    EXPECT_TRUE(files::CreatePrivateDirectory(dir / "mine"));
     EXPECT_TRUE(fs::is_directory(dir / "mine"));
-    EXPECT_FALSE(CreatePrivateDirectory(dir / "mine"));
+    EXPECT_FALSE(files::CreatePrivateDirectory(dir / "mine"));
     test::WriteText(dir / "file", "x");
-    EXPECT_FALSE(CreatePrivateDirectory(dir / "file"));
+    EXPECT_FALSE(files::CreatePrivateDirectory(dir / "file"));
 }
 
 // The NUL device and a file stand where a console could: neither is one (NUL is a character

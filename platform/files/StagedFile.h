@@ -10,7 +10,7 @@
 
 #include "platform/files/Files.h"
 
-namespace fwpak::app::flasherfile {
+namespace fwpak::platform::files {
 
 class StagedFile {
   public:
@@ -29,7 +29,7 @@ class StagedFile {
     bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
     // Bytes [offset, offset + length) of `input` to the same place in the file (by the system
     // where it can).
-    bool CopyFrom(const platform::files::InputFile& input, uint64_t offset, uint64_t length);
+    bool CopyFrom(const InputFile& input, uint64_t offset, uint64_t length);
     // Completes the file, gives it `permissions` (as far as the file system keeps them) and
     // puts it in place of the target.
     bool Commit(std::filesystem::perms permissions);
@@ -44,10 +44,10 @@ class StagedFile {
 
     std::filesystem::path target_;
     std::filesystem::path staging_;
-    platform::files::OutputFile out_;
+    OutputFile out_;
     uint64_t end_ = 0;  // where Write appends
     bool committed_ = false;
     std::string reason_;  // a failure outside the output file (the target, the rename)
 };
 
-}  // namespace fwpak::app::flasherfile
+}  // namespace fwpak::platform::files
