@@ -216,8 +216,7 @@ int FlashRun::Run() {
     const FlashSessionResult result = RunFlashSession(
         {flasher.Package(), recorder, platform,
          edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err,
-         [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); },
-         noteFailure});
+         noteFailure, [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); }});
 
     if (trace.IsOpen() && !trace.Close()) {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");

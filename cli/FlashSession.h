@@ -25,10 +25,10 @@ struct FlashSessionParts {
     app::Edition edition;
     ui::terminal::TerminalBackend& backend;
     std::ostream& out;
-    // Asked before an empty profile is written (app/Main.h); unset, the window's flow.
-    std::function<bool(const std::array<uint8_t, 4>& flashId)> emptyProfileQuestion = nullptr;
     // Told of each failed drive command before its message is shown.
     std::function<void(const app::FlashFailure&)> onDriveFailure = {};
+    // Asked before an empty profile is written (app/Main.h); unset, the window's flow.
+    std::function<bool(const std::array<uint8_t, 4>& flashId)> emptyProfileQuestion = nullptr;
 };
 
 struct FlashSessionResult {

@@ -15,10 +15,10 @@
 #include "cli/FlashConsentOptions.h"
 #include "cli/HelpTexts.h"
 #include "drive/NativeTransport.h"
+#include "drive/helper/HelperLaunch.h"
 #include "package/EmbeddedRegion.h"
 #include "package/PackageLayout.h"
 #include "platform/NativePlatform.h"
-#include "drive/helper/HelperLaunch.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "drive/AnsweringTransport.h"
 #include "platform/AnsweringPlatform.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace fwpak::test {
 namespace {

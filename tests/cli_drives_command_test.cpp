@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace fwpak::cli {
 namespace {

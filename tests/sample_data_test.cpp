@@ -9,9 +9,9 @@
 #include "app/ImageClassification.h"
 #include "app/flasherfile/ModelDatabase.h"
 #include "drive/sim/ImageRevision.h"
-#include "platform/test/FakePlatform.h"
 #include "sampledata/SampleData.h"
 #include "support/ScratchDirectory.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/FileMask.h"
 
 namespace fwpak::sampledata {

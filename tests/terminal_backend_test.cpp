@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/TerminalText.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/Application.h"
 #include "ui/FlashFormLayout.h"
 #include "ui/terminal/TerminalBackend.h"

@@ -211,19 +211,20 @@ TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
             EXPECT_TRUE(Contains(commandHelp.out, "Example:" + example)) << commandHelp.out;
         }
     }
-    EXPECT_TRUE(Contains(help.out,
-                         "Exit codes:\n"
-                         "  0  Done.\n"
-                         "  1  Failed, or refused on a low battery, before the burn was sent: the "
-                         "drive's firmware is unchanged.\n"
-                         "  2  Bad usage or bad input.\n"
-                         "  3  Nothing done: declined, no eligible drive, the edition refused the "
-                         "drive, or a burn needs its --allow flag.\n"
-                         "  4  Not allowed: no rights to the device or to send WRITE BUFFER, or the "
-                         "drive is in use.\n"
-                         "  5  The burn was sent and failed or was interrupted: the drive may need "
-                         "recovery.\n"
-                         "  6  Interrupted before the burn: the drive's firmware is unchanged.\n"))
+    EXPECT_TRUE(
+        Contains(help.out,
+                 "Exit codes:\n"
+                 "  0  Done.\n"
+                 "  1  Failed, or refused on a low battery, before the burn was sent: the "
+                 "drive's firmware is unchanged.\n"
+                 "  2  Bad usage or bad input.\n"
+                 "  3  Nothing done: declined, no eligible drive, the edition refused the "
+                 "drive, or a burn needs its --allow flag.\n"
+                 "  4  Not allowed: no rights to the device or to send WRITE BUFFER, or the "
+                 "drive is in use.\n"
+                 "  5  The burn was sent and failed or was interrupted: the drive may need "
+                 "recovery.\n"
+                 "  6  Interrupted before the burn: the drive's firmware is unchanged.\n"))
         << help.out;
     // Quiet and verbose exclude each other.
     const auto both = cli.Run({"-q", "drives", "-v"});

@@ -15,8 +15,8 @@
 #include "drive/sim/SimMachine.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
-#include "platform/test/FakePlatform.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 

@@ -11,8 +11,8 @@
 #include "app/flasherfile/IniFile.h"
 #include "app/flasherfile/ModelDatabase.h"
 #include "common/AsciiCase.h"
-#include "platform/test/FakePlatform.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/FakePlatform.h"
 
 namespace {
 

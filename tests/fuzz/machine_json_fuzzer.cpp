@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "drive/sim/MachineJson.h"
 #include "common/TextFormat.h"
+#include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 #include "tests/fuzz/FuzzCheck.h"
 
@@ -26,7 +26,8 @@ bool PrintableWithin(const std::string& text, std::size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const drive::sim::MachineDescription machine = drive::sim::ParseMachineJson(fuzz::AsText({data, size}));
+    const drive::sim::MachineDescription machine =
+        drive::sim::ParseMachineJson(fuzz::AsText({data, size}));
     if (!machine.Ok()) {
         Require(machine.drives.empty() || !machine.error.empty(), "a refusal says why");
         Require(machine.error.find(": ") != std::string::npos, "a refusal names the place");

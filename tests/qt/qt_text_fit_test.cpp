@@ -17,9 +17,9 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 
-#include "platform/test/FakePlatform.h"
 #include "support/Packages.h"
 #include "support/QtWindowHarness.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/FlashFormLayout.h"
 #include "ui/qt/QtBackend.h"
 

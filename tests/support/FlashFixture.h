@@ -17,7 +17,7 @@
 #include "app/Main.h"
 #include "drive/sim/SimMachine.h"
 #include "package/HeaderEncoder.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/Application.h"
 #include "ui/headless/HeadlessBackend.h"
 

@@ -8,8 +8,8 @@
 #include "app/Main.h"
 #include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/test/FakePlatform.h"
 #include "support/Packages.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/headless/HeadlessBackend.h"
 
 namespace fwpak::test {

@@ -14,7 +14,7 @@
 
 #include "app/Main.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/Backend.h"
 #include "ui/FormWindow.h"
 

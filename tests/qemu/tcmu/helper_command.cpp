@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "drive/NativeTransport.h"
-#include "drive/helper/Protocol.h"
 #include "drive/helper/HelperLaunch.h"
+#include "drive/helper/Protocol.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

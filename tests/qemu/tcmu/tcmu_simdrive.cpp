@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
         return Fail(
             "usage: --machine FILE --drive N --device NAME --state PREFIX [--hold S] [--ready "
             "FILE]");
-    const fwpak::drive::sim::MachineDescription description = fwpak::drive::sim::LoadMachineJson(machine);
+    const fwpak::drive::sim::MachineDescription description =
+        fwpak::drive::sim::LoadMachineJson(machine);
     if (!description.Ok()) return Fail(description.error);
     if (index >= description.drives.size())
         return Fail(machine + ": no drive " + std::to_string(index));

@@ -14,7 +14,7 @@
 #include "app/Main.h"
 #include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/qt/QtBackend.h"
 
 namespace fwpak::test {

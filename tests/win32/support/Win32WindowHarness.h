@@ -12,7 +12,7 @@
 #include "app/Main.h"
 #include "app/Texts.h"
 #include "drive/sim/SimMachine.h"
-#include "platform/test/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 #include "ui/win32/Win32Backend.h"
 
 namespace fwpak::test {
