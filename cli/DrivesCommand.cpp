@@ -103,12 +103,12 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
         }
     }
     // Devices that are there but could not be opened are no answer "none found": the user
-    // needs the rights first.
+    // needs the rights first, or the flash that holds them to end (exit 4 either way).
     if (drives.Count() == 0) {
         if (const Unopened refused = UnopenedDevices(*transport); !refused.message.empty()) {
             ReportError(context, refused.message);
             if (options.json) PrintDriveList(context, list);
-            return refused.onlyLocked ? kExitNothingDone : kExitNotAllowed;
+            return kExitNotAllowed;  // no rights, or every drive in use by a flash
         }
     }
     if (options.json) {
