@@ -11,8 +11,9 @@
 #                                       from each Windows template
 #   bash scripts/windows.sh dist        the i686 programs and the sample data in
 #                                       build/windows-dist/, ready to zip
-#   bash scripts/windows.sh ci          build-x64, test-x64, build-i686, check, each timed
-#                                       (test-i686 is a stage of its own in the test command)
+#   bash scripts/windows.sh ci          build-x64, test-x64, check, each timed (the 32-bit
+#                                       programs: test-i686, a stage of its own in the test
+#                                       command, builds and checks them)
 #
 # Needs the packages that scripts/quickstart.sh installs (mingw-w64 posix compilers, wine64).
 set -euo pipefail
@@ -123,9 +124,11 @@ case "${1:-}" in
   check) check ;;
   dist) dist ;;
   ci)
+    # The 32-bit programs are built, checked and run by their own stage (test-i686), from the
+    # same sources and flags as the distribution's build: building them here too would compile
+    # everything twice.
     timed build_x64
     timed test_x64
-    timed build_i686
     timed check
     ;;
   *)

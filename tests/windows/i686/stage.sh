@@ -49,6 +49,10 @@ wine_suite() {
     ctest --test-dir "$build" -j2 -LE window --output-on-failure
 }
 
+# The static checks of the 32-bit programs users get (imports, the package region, a flasher
+# built from each template); this tree's programs are those of the distribution's build.
+pe_checks() { bash "$src/tests/windows/check-pe.sh" "$build" "$host/cli/fwpak-cli"; }
+
 window_session() {
   "$here/run-i386.sh" "$here/window-session.sh" "$build" "$src" "$pictures" "$host/cli/fwpak-cli"
   ls "$pictures"/docs/windows-*.png >/dev/null
@@ -57,5 +61,6 @@ window_session() {
 timed host_tools
 timed configure
 timed build
+timed pe_checks
 timed wine_suite
 timed window_session
