@@ -1,5 +1,7 @@
 #include "cli/BurnWatch.h"
 
+#include "drive/ForwardingDeviceHandle.h"
+
 namespace fwpak::cli {
 
 namespace {
@@ -15,26 +17,20 @@ bool IsBurn(const drive::ScsiCommand& command) {
            (control == kControlBurn || control == kControlBurnAll);
 }
 
-class WatchedHandle : public drive::DeviceHandle {
+class WatchedHandle : public drive::ForwardingDeviceHandle {
   public:
     WatchedHandle(std::unique_ptr<drive::DeviceHandle> inner, BurnWatch& watch)
-        : inner_(std::move(inner)), watch_(watch) {}
+        : ForwardingDeviceHandle(std::move(inner)), watch_(watch) {}
 
     drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
-        if (!IsBurn(command)) return inner_->Execute(command);
+        if (!IsBurn(command)) return Inner().Execute(command);
         watch_.BurnBegins();
-        const drive::CommandOutcome outcome = inner_->Execute(command);
+        const drive::CommandOutcome outcome = Inner().Execute(command);
         watch_.BurnEnds();
         return outcome;
     }
-    std::optional<uint32_t> LastTransferredIn() const override {
-        return inner_->LastTransferredIn();
-    }
-    uint32_t HoldForFlash() override { return inner_->HoldForFlash(); }
-    void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
 
   private:
-    std::unique_ptr<drive::DeviceHandle> inner_;
     BurnWatch& watch_;
 };
 

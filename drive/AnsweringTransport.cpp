@@ -2,31 +2,32 @@
 
 #include <future>
 
+#include "drive/ForwardingDeviceHandle.h"
+
 namespace fwpak::drive {
 
 namespace {
 
-class AnsweringHandle : public DeviceHandle {
+class AnsweringHandle : public ForwardingDeviceHandle {
   public:
     AnsweringHandle(std::unique_ptr<DeviceHandle> inner, std::function<void()> keepAnswering,
                     std::chrono::milliseconds interval)
-        : inner_(std::move(inner)), keepAnswering_(std::move(keepAnswering)), interval_(interval) {}
+        : ForwardingDeviceHandle(std::move(inner)),
+          keepAnswering_(std::move(keepAnswering)),
+          interval_(interval) {}
 
     // The command's data buffer stays the caller's: the caller waits here until the worker is
     // done with it, whatever happens.
     CommandOutcome Execute(const ScsiCommand& command) override {
         auto outcome =
-            std::async(std::launch::async, [this, &command] { return inner_->Execute(command); });
+            std::async(std::launch::async, [this, &command] { return Inner().Execute(command); });
         while (outcome.wait_for(interval_) != std::future_status::ready) {
             if (keepAnswering_) keepAnswering_();
         }
         return outcome.get();  // an exception of the command reaches the caller
     }
-    uint32_t HoldForFlash() override { return inner_->HoldForFlash(); }
-    void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
 
   private:
-    std::unique_ptr<DeviceHandle> inner_;
     std::function<void()> keepAnswering_;
     std::chrono::milliseconds interval_;
 };

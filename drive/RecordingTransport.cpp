@@ -1,24 +1,26 @@
 #include "drive/RecordingTransport.h"
 
+#include "drive/ForwardingDeviceHandle.h"
+
 namespace fwpak::drive {
 
 namespace {
 
-class RecordingHandle : public DeviceHandle {
+class RecordingHandle : public ForwardingDeviceHandle {
   public:
     // The follower and the observer are the transport's, which outlives its handles.
     RecordingHandle(std::unique_ptr<DeviceHandle> inner, std::string devicePath,
                     RecordingTransport::DeviceLog& log,
                     const RecordingTransport::Follower& follower,
                     const RecordingTransport::CommandObserver& observer)
-        : inner_(std::move(inner)),
+        : ForwardingDeviceHandle(std::move(inner)),
           devicePath_(std::move(devicePath)),
           log_(log),
           follower_(follower),
           observer_(observer) {}
 
     CommandOutcome Execute(const ScsiCommand& command) override {
-        const CommandOutcome outcome = inner_->Execute(command);
+        const CommandOutcome outcome = Inner().Execute(command);
         log_.commands.push_back({command.cdb, command.direction,
                                  static_cast<uint32_t>(command.data.size()), command.timeoutSeconds,
                                  outcome});
@@ -30,7 +32,7 @@ class RecordingHandle : public DeviceHandle {
     // Where a flash holds the list's handle instead of opening the device again, the hold
     // marks the flashed device.
     uint32_t HoldForFlash() override {
-        const uint32_t error = inner_->HoldForFlash();
+        const uint32_t error = Inner().HoldForFlash();
         if (error == 0 && !log_.followed) {
             log_.followed = true;
             if (follower_) {
@@ -39,10 +41,8 @@ class RecordingHandle : public DeviceHandle {
         }
         return error;
     }
-    void ReleaseFlashHold() override { inner_->ReleaseFlashHold(); }
 
   private:
-    std::unique_ptr<DeviceHandle> inner_;
     std::string devicePath_;
     RecordingTransport::DeviceLog& log_;
     const RecordingTransport::Follower& follower_;
