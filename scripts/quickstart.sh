@@ -127,13 +127,11 @@ case "${1:-}" in
     timed "qemu test" bash tests/qemu/run-qemu-test.sh build/default
     # Whole flashes through the same kernel: simulated drives behind its SCSI target (TCMU).
     timed "real-kernel flashes" bash tests/qemu/run-tcmu-flash-test.sh build/default
-    # The Windows programs: the whole suite and the Windows adapters' tests under Wine, the
-    # 32-bit programs users get, their imports and PE checks (each stage timed there).
-    timed "windows" bash scripts/windows.sh ci
-    # The Win32 window under Wine and Xvfb: its tests, and the template build and flash by clicks.
-    timed "windows window" bash tests/win32/run-window-tests.sh build/windows-x64
-    # The 32-bit programs users get, run: their Windows tests, a flash over ASPI through
-    # fwpak-cli.exe, the template build by Fwpak-sim.exe against the Linux builder, the window.
+    # The x86_64 Windows programs: built (the 64-bit layout checks) and checked as files.
+    timed "windows x64" bash scripts/windows.sh ci
+    # The 32-bit programs users get, run under Wine: the whole suite and the Windows adapters'
+    # tests, a flash over ASPI through fwpak-cli.exe, the window's tests under Xvfb, the template
+    # build by Fwpak-sim.exe against the Linux builder, its imports and PE checks.
     timed "windows 32-bit" bash scripts/windows.sh test-i686
     # The Ansible collection with the real engine: simulated hosts, one over SSH on loopback.
     timed "ansible" bash contrib/ansible/tests/run-ansible-test.sh build/default

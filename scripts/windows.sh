@@ -11,9 +11,9 @@
 #                                       from each Windows template
 #   bash scripts/windows.sh dist        the i686 programs and the sample data in
 #                                       build/windows-dist/, ready to zip
-#   bash scripts/windows.sh ci          build-x64, test-x64, check, each timed (the 32-bit
-#                                       programs: test-i686, a stage of its own in the test
-#                                       command, builds and checks them)
+#   bash scripts/windows.sh ci          the x86_64 programs built and checked, each step timed
+#                                       (the tests run in test-i686, on the 32-bit programs
+#                                       users get: a stage of its own in the test command)
 #
 # Needs the packages that scripts/quickstart.sh installs (mingw-w64 posix compilers, wine64).
 set -euo pipefail
@@ -44,6 +44,13 @@ test_x64() {
   ctest --preset windows-x64 -j2 -LE window || status=$?
   wine_server windows-x64 -w
   return $status
+}
+
+# The programs alone: the 64-bit build's compile-time layout checks (pass-through blocks, SRBs)
+# and its PE checks, without the tests that the 32-bit stage runs.
+build_x64_programs() {
+  cmake --preset windows-x64 "${launcher[@]}" -DFWPAK_SAMPLE_GENERATOR="$(host_generator)" >/dev/null
+  cmake --build --preset windows-x64 --target Fwpak Fwpak2 Fwpak-sim fwpak-cli fwpak_sim_database
 }
 
 build_i686() {
@@ -124,11 +131,10 @@ case "${1:-}" in
   check) check ;;
   dist) dist ;;
   ci)
-    # The 32-bit programs are built, checked and run by their own stage (test-i686), from the
-    # same sources and flags as the distribution's build: building them here too would compile
-    # everything twice.
-    timed build_x64
-    timed test_x64
+    # The tests run once, in the 32-bit stage (test-i686) on the programs users get, from the
+    # same sources and flags as the distribution's build: the x86_64 suite is the same 23 tests
+    # under the same Wine, and building and running it here too cost six minutes of a cold run.
+    timed build_x64_programs
     timed check
     ;;
   *)
