@@ -1,3 +1,5 @@
+// The platform services on Windows, restarting for real; this system's native platform
+// (platform/NativePlatform.h).
 #include "platform/windows/WindowsPlatform.h"
 
 #include <direct.h>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/NativePlatform.h"
 #include "platform/windows/AnsiText.h"
 #include "platform/windows/ConsoleControl.h"
 #include "platform/windows/ConsoleStream.h"
@@ -106,3 +109,11 @@ PowerState WindowsPlatform::Power() const {
 }
 
 }  // namespace fwpak::platform::windows
+
+namespace fwpak::platform {
+
+std::unique_ptr<Platform> MakeNativePlatform() {
+    return std::make_unique<windows::WindowsPlatform>();
+}
+
+}  // namespace fwpak::platform
