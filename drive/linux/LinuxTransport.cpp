@@ -1,3 +1,4 @@
+// The SG_IO transport: this system's native transport (drive/NativeTransport.h).
 #include "drive/linux/LinuxTransport.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 
+#include "drive/NativeTransport.h"
 #include "drive/linux/Capabilities.h"
 #include "drive/linux/DeviceNode.h"
 #include "drive/linux/DriveNames.h"
@@ -173,3 +175,11 @@ std::string LinuxTransport::WriteRightsHint() const {
 }
 
 }  // namespace fwpak::drive::linuxos
+
+namespace fwpak::drive {
+
+std::unique_ptr<Transport> MakeNativeTransport() {
+    return std::make_unique<linuxos::LinuxTransport>();
+}
+
+}  // namespace fwpak::drive
