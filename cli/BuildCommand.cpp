@@ -11,7 +11,6 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/FirmwareImage.h"
 #include "cli/FlashReport.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
