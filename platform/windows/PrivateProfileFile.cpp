@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "platform/windows/AnsiText.h"
+#include "platform/PathText.h"
 
 namespace fwpak::platform::windows {
 
 PrivateProfileFile::PrivateProfileFile(const std::filesystem::path& path)
-    : path_(AnsiFromPath(std::filesystem::absolute(path))) {}
+    : path_(PathToText(std::filesystem::absolute(path))) {}
 
 std::string PrivateProfileFile::ReadString(std::string_view section, std::string_view key,
                                            std::string_view defaultValue) const {

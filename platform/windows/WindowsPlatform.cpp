@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/NativePlatform.h"
-#include "platform/windows/AnsiText.h"
+#include "platform/PathText.h"
 #include "platform/windows/ConsoleControl.h"
 #include "platform/windows/ConsoleStream.h"
 #include "platform/windows/DirectoryText.h"
@@ -39,7 +39,7 @@ std::filesystem::path WindowsPlatform::ExecutablePath() const {
         if (length == 0) return {};
         if (length < buffer.size()) {
             buffer.resize(length);
-            return PathFromAnsi(buffer);
+            return PathFromText(buffer);
         }
         if (buffer.size() >= 32768) return {};  // no path is longer
         buffer.resize(buffer.size() * 2);
@@ -54,17 +54,17 @@ std::filesystem::path WindowsPlatform::CurrentDirectory() const {
         std::string buffer(GetCurrentDirectoryA(0, nullptr), '\0');
         const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
         buffer.resize(length < buffer.size() ? length : 0);
-        return PathFromAnsi(buffer);
+        return PathFromText(buffer);
     }
     char* directory = _getdcwd(drive, nullptr, 0);  // any length, allocated by the run time
     if (directory == nullptr) return {};
     const std::string composed = ComposeCurrentDirectory(drive - 1, directory);
     std::free(directory);
-    return PathFromAnsi(composed);
+    return PathFromText(composed);
 }
 
 bool WindowsPlatform::SetCurrentDirectory(const std::filesystem::path& directory) {
-    return SetCurrentDirectoryA(AnsiFromPath(directory).c_str()) != 0;
+    return SetCurrentDirectoryA(PathToText(directory).c_str()) != 0;
 }
 
 std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
