@@ -12,7 +12,6 @@
 #include "platform/NativePlatform.h"
 #include "platform/PathText.h"
 #include "platform/windows/ConsoleControl.h"
-#include "platform/windows/ConsoleStream.h"
 #include "platform/windows/DirectoryText.h"
 #include "platform/windows/PrivateProfileFile.h"
 #include "platform/windows/SystemRestartSteps.h"
