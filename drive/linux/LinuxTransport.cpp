@@ -14,7 +14,6 @@
 #include "drive/NativeTransport.h"
 #include "drive/linux/Capabilities.h"
 #include "drive/linux/DeviceNode.h"
-#include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/NodeLock.h"
 #include "drive/linux/SgOutcome.h"
