@@ -8,15 +8,46 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/NativePlatform.h"
 #include "platform/PathText.h"
+#include "platform/ProfileFile.h"
 #include "platform/windows/ConsoleControl.h"
 #include "platform/windows/DirectoryText.h"
-#include "platform/windows/PrivateProfileFile.h"
 #include "platform/windows/SystemRestartSteps.h"
 
 namespace fwpak::platform::windows {
+
+namespace {
+
+// An INI file read through the system's private-profile service (GetPrivateProfileStringA).
+class PrivateProfileFile : public ProfileFile {
+  public:
+    // Values are read up to this many characters.
+    static constexpr unsigned kMaxValueLength = 2047;
+
+    explicit PrivateProfileFile(const std::filesystem::path& path)
+        : path_(PathToText(std::filesystem::absolute(path))) {}
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const override {
+        const std::string sectionText(section);
+        const std::string keyText(key);
+        const std::string defaultText(defaultValue);
+        std::string value(kMaxValueLength + 1, '\0');
+        const DWORD length =
+            GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(), defaultText.c_str(),
+                                     value.data(), static_cast<DWORD>(value.size()), path_.c_str());
+        value.resize(length);
+        return value;
+    }
+
+  private:
+    std::string path_;  // full path in the ANSI code page
+};
+
+}  // namespace
 
 WindowsPlatform::WindowsPlatform(MakeRestartSteps makeRestartSteps)
     : makeRestartSteps_(std::move(makeRestartSteps)) {
