@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text of a refused build, as fwpak-cli has always said it.
+// The text of a refused build: the file or the flag at fault, and why.
 std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
                         const BuildOptions& options, const fs::path& templatePath,
                         const fs::path& outDir) {
