@@ -15,7 +15,11 @@ struct Edition {
     bool OffersRestart() const { return number != 2; }
 };
 
-Edition FirstEdition();
-Edition SecondEdition();
+inline Edition FirstEdition() {
+    return {1, &profiles::Edition1Table()};
+}
+inline Edition SecondEdition() {
+    return {2, &profiles::Edition2Table()};
+}
 
 }  // namespace fwpak::app

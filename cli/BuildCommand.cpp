@@ -11,7 +11,6 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/FirmwareImage.h"
 #include "cli/FlashReport.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
@@ -23,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text of a refused build, as fwpak-cli has always said it.
+// The text of a refused build: the file or the flag at fault, and why.
 std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
                         const BuildOptions& options, const fs::path& templatePath,
                         const fs::path& outDir) {

@@ -9,7 +9,6 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/FirmwareImage.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"

@@ -16,7 +16,6 @@
 #include "drive/Cddrives.h"
 #include "drive/DriveLock.h"
 #include "drive/linux/Capabilities.h"
-#include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/LinuxTransport.h"
 #include "drive/linux/SgOutcome.h"

@@ -30,8 +30,8 @@ class FormWindow {
     // The busy guard. Between BeginBusy and EndBusy one of the program's handlers runs (a flash
     // takes minutes). KeepAnswering then handles the window system's events (paints,
     // activation, its pings), drops every user input aimed at the window for good, and refuses
-    // a close request or the session's end with a box that says why (BusyGuard.h). The handler
-    // reaches it through PaintNow and while a drive command is out.
+    // a close request or the session's end with a box that says why (BusyEventPolicy.h). The
+    // handler reaches it through PaintNow and while a drive command is out.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
     virtual bool Busy() const = 0;

@@ -1,3 +1,4 @@
+// The SG_IO transport: this system's native transport (drive/NativeTransport.h).
 #include "drive/linux/LinuxTransport.h"
 
 #include <fcntl.h>
@@ -10,9 +11,9 @@
 #include <array>
 #include <cerrno>
 
+#include "drive/NativeTransport.h"
 #include "drive/linux/Capabilities.h"
 #include "drive/linux/DeviceNode.h"
-#include "drive/linux/DriveNames.h"
 #include "drive/linux/ErrorText.h"
 #include "drive/linux/NodeLock.h"
 #include "drive/linux/SgOutcome.h"
@@ -173,3 +174,11 @@ std::string LinuxTransport::WriteRightsHint() const {
 }
 
 }  // namespace fwpak::drive::linuxos
+
+namespace fwpak::drive {
+
+std::unique_ptr<Transport> MakeNativeTransport() {
+    return std::make_unique<linuxos::LinuxTransport>();
+}
+
+}  // namespace fwpak::drive

@@ -25,7 +25,7 @@ class LinuxTransport : public Transport {
     // One synchronous call per command; a clean command's result is 1.
     bool PassThrough() const override { return true; }
 
-    // Every /dev/srN of SCSI type 5, by index, named by the character of DriveNames.h, at
+    // Every /dev/srN of SCSI type 5, by index, named by the character of SysfsScan.h, at
     // address 0-0-0.
     std::vector<DeviceAddress> Scan() override;
 

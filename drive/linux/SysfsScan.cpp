@@ -7,11 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "drive/linux/DriveNames.h"
-
 namespace fwpak::drive::linuxos {
 
 namespace {
+
+constexpr unsigned kDigits = 10;
 
 // "sr12" -> 12; anything else (sr, sr1a, sda, srx) -> nullopt.
 std::optional<unsigned> SrIndex(const std::string& name) {
@@ -38,6 +38,22 @@ std::optional<int> ScsiType(const std::filesystem::path& blockEntry) {
 }
 
 }  // namespace
+
+std::optional<char> LetterForDrive(unsigned index) {
+    if (index < kDigits) return static_cast<char>('0' + index);
+    if (index < kNamedDrives) return static_cast<char>('a' + (index - kDigits));
+    return std::nullopt;
+}
+
+std::optional<unsigned> DriveForLetter(char letter) {
+    if (letter >= '0' && letter <= '9') return static_cast<unsigned>(letter - '0');
+    if (letter >= 'a' && letter <= 'z') return kDigits + static_cast<unsigned>(letter - 'a');
+    return std::nullopt;
+}
+
+std::string KernelName(unsigned index) {
+    return "sr" + std::to_string(index);
+}
 
 std::vector<unsigned> FindOpticalDrives(const std::filesystem::path& sysfsRoot) {
     std::vector<unsigned> drives;

@@ -7,6 +7,7 @@
 // The structure and the control code come from the toolchain's own header.
 #include <ntddscsi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,8 +55,24 @@ static_assert(sizeof(PassThroughBlock) == 96);
 // Clears the block and fills it for `command` to the device at `address`: structure length,
 // address, 12-byte CDB (bytes 12-15 zero), sense length 24, direction (1 in, 0 out), transfer
 // length, time-out in seconds, data buffer, sense offset.
-void FillPassThroughBlock(PassThroughBlock& block, const ScsiCommand& command,
-                          const DeviceAddress& address);
+inline void FillPassThroughBlock(PassThroughBlock& block, const ScsiCommand& command,
+                                 const DeviceAddress& address) {
+    block = PassThroughBlock{};
+    SCSI_PASS_THROUGH_DIRECT& request = block.request;
+    request.Length = sizeof(SCSI_PASS_THROUGH_DIRECT);
+    request.PathId = address.haId;
+    request.TargetId = address.target;
+    request.Lun = address.lun;
+    request.CdbLength = kCdbLength;
+    request.SenseInfoLength = kSenseInfoLength;
+    request.DataIn =
+        command.direction == DataDirection::In ? SCSI_IOCTL_DATA_IN : SCSI_IOCTL_DATA_OUT;
+    request.DataTransferLength = static_cast<ULONG>(command.data.size());
+    request.TimeOutValue = command.timeoutSeconds;
+    request.DataBuffer = command.data.data();
+    request.SenseInfoOffset = offsetof(PassThroughBlock, sense);
+    std::copy(command.cdb.begin(), command.cdb.end(), request.Cdb);
+}
 
 // The block as bytes, the way DeviceIoControl takes it.
 inline std::span<uint8_t> BlockBytes(PassThroughBlock& block) {

@@ -1,5 +1,5 @@
 // The platform services on Linux: real sleeps, /proc/self/exe, systemctl for the restart,
-// logind's inhibitor lock.
+// logind's inhibitor lock. They are this system's native platform (platform/NativePlatform.h).
 #include "platform/linux/LinuxPlatform.h"
 
 #include <spawn.h>
@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/NativePlatform.h"
 #include "platform/linux/LogindInhibitor.h"
 #include "platform/linux/PowerSupplies.h"
 #include "platform/linux/TerminationSignals.h"
@@ -107,3 +108,11 @@ PowerState LinuxPlatform::Power() const {
 }
 
 }  // namespace fwpak::platform::linuxos
+
+namespace fwpak::platform {
+
+std::unique_ptr<Platform> MakeNativePlatform() {
+    return std::make_unique<linuxos::LinuxPlatform>();
+}
+
+}  // namespace fwpak::platform

@@ -3,16 +3,26 @@
 
 #include <windows.h>
 
-#include "platform/windows/AnsiText.h"
-
 namespace fwpak::platform {
 
 std::string PathToText(const std::filesystem::path& path) {
-    return windows::AnsiFromPath(path);
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                        nullptr, nullptr);
+    return text;
 }
 
 std::filesystem::path PathFromText(std::string_view text) {
-    return windows::PathFromAnsi(std::string(text));
+    if (text.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return std::filesystem::path(wide);
 }
 
 // The system's own rule for the code page (CharUpperBuffA), which knows the accented letters

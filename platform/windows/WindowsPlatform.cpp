@@ -1,3 +1,5 @@
+// The platform services on Windows, restarting for real; this system's native platform
+// (platform/NativePlatform.h).
 #include "platform/windows/WindowsPlatform.h"
 
 #include <direct.h>
@@ -6,15 +8,46 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "platform/windows/AnsiText.h"
+#include "platform/NativePlatform.h"
+#include "platform/PathText.h"
+#include "platform/ProfileFile.h"
 #include "platform/windows/ConsoleControl.h"
-#include "platform/windows/ConsoleStream.h"
 #include "platform/windows/DirectoryText.h"
-#include "platform/windows/PrivateProfileFile.h"
 #include "platform/windows/SystemRestartSteps.h"
 
 namespace fwpak::platform::windows {
+
+namespace {
+
+// An INI file read through the system's private-profile service (GetPrivateProfileStringA).
+class PrivateProfileFile : public ProfileFile {
+  public:
+    // Values are read up to this many characters.
+    static constexpr unsigned kMaxValueLength = 2047;
+
+    explicit PrivateProfileFile(const std::filesystem::path& path)
+        : path_(PathToText(std::filesystem::absolute(path))) {}
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const override {
+        const std::string sectionText(section);
+        const std::string keyText(key);
+        const std::string defaultText(defaultValue);
+        std::string value(kMaxValueLength + 1, '\0');
+        const DWORD length =
+            GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(), defaultText.c_str(),
+                                     value.data(), static_cast<DWORD>(value.size()), path_.c_str());
+        value.resize(length);
+        return value;
+    }
+
+  private:
+    std::string path_;  // full path in the ANSI code page
+};
+
+}  // namespace
 
 WindowsPlatform::WindowsPlatform(MakeRestartSteps makeRestartSteps)
     : makeRestartSteps_(std::move(makeRestartSteps)) {
@@ -36,7 +69,7 @@ std::filesystem::path WindowsPlatform::ExecutablePath() const {
         if (length == 0) return {};
         if (length < buffer.size()) {
             buffer.resize(length);
-            return PathFromAnsi(buffer);
+            return PathFromText(buffer);
         }
         if (buffer.size() >= 32768) return {};  // no path is longer
         buffer.resize(buffer.size() * 2);
@@ -51,17 +84,17 @@ std::filesystem::path WindowsPlatform::CurrentDirectory() const {
         std::string buffer(GetCurrentDirectoryA(0, nullptr), '\0');
         const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
         buffer.resize(length < buffer.size() ? length : 0);
-        return PathFromAnsi(buffer);
+        return PathFromText(buffer);
     }
     char* directory = _getdcwd(drive, nullptr, 0);  // any length, allocated by the run time
     if (directory == nullptr) return {};
     const std::string composed = ComposeCurrentDirectory(drive - 1, directory);
     std::free(directory);
-    return PathFromAnsi(composed);
+    return PathFromText(composed);
 }
 
 bool WindowsPlatform::SetCurrentDirectory(const std::filesystem::path& directory) {
-    return SetCurrentDirectoryA(AnsiFromPath(directory).c_str()) != 0;
+    return SetCurrentDirectoryA(PathToText(directory).c_str()) != 0;
 }
 
 std::unique_ptr<ProfileFile> WindowsPlatform::OpenProfileFile(
@@ -106,3 +139,11 @@ PowerState WindowsPlatform::Power() const {
 }
 
 }  // namespace fwpak::platform::windows
+
+namespace fwpak::platform {
+
+std::unique_ptr<Platform> MakeNativePlatform() {
+    return std::make_unique<windows::WindowsPlatform>();
+}
+
+}  // namespace fwpak::platform

@@ -20,7 +20,7 @@
 #include "drive/sim/DemoMachine.h"
 #include "support/Packages.h"
 #include "support/QtWindowHarness.h"
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 
 namespace fwpak::test {
 namespace {

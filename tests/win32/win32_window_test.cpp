@@ -15,7 +15,7 @@
 #include "drive/sim/DemoMachine.h"
 #include "support/Packages.h"
 #include "support/Win32WindowHarness.h"
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 #include "ui/FlashFormLayout.h"
 #include "ui/win32/Win32BusyEvents.h"
 

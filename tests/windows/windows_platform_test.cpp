@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/files/Files.h"
-#include "platform/windows/ConsoleStream.h"
+#include "platform/windows/ConsoleControl.h"
 #include "platform/windows/PlatformId.h"
 #include "platform/windows/SystemRestartSteps.h"
 #include "platform/windows/WindowsPlatform.h"

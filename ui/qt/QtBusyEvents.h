@@ -1,10 +1,10 @@
-// Sorts the Qt events that reach the window while a handler runs into the busy guard's kinds of
-// event (ui/BusyGuard.h).
+// Sorts the Qt events that reach the window while a handler runs into the busy-event policy's kinds
+// of event (ui/BusyEventPolicy.h).
 #pragma once
 
 #include <QEvent>
 
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 
 namespace fwpak::ui::qt {
 

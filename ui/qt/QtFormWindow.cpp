@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 #include "ui/qt/QtBusyEvents.h"
 #include "ui/qt/QtText.h"
 

@@ -1,8 +1,8 @@
-// Sorts the Win32 messages that reach the window while a handler runs into the busy guard's
-// kinds of event (ui/BusyGuard.h).
+// Sorts the Win32 messages that reach the window while a handler runs into the busy-event policy's
+// kinds of event (ui/BusyEventPolicy.h).
 #pragma once
 
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 #include "ui/win32/Win32Api.h"
 
 namespace fwpak::ui::win32 {

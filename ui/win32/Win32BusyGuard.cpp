@@ -1,9 +1,9 @@
 // The Win32 window's busy guard: while a handler runs, the window answers the window system,
-// drops the user's input and refuses to close (ui/BusyGuard.h); and the hourglass.
+// drops the user's input and refuses to close (ui/BusyEventPolicy.h); and the hourglass.
 #include <algorithm>
 #include <string>
 
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 #include "ui/win32/Win32BusyEvents.h"
 #include "ui/win32/Win32FormWindow.h"
 

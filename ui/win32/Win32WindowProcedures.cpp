@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/BusyGuard.h"
+#include "ui/BusyEventPolicy.h"
 #include "ui/win32/Win32BusyEvents.h"
 #include "ui/win32/Win32FormParts.h"
 #include "ui/win32/Win32FormWindow.h"

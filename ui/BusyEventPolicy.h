@@ -37,6 +37,8 @@ constexpr BusyResponse WhileBusy(BusyEvent event) {
 
 // Shown when a close request is refused while a handler runs; the desktop shows it as the reason
 // why the session cannot end yet.
-extern const char* const BusyRefusalText;
+inline constexpr const char* BusyRefusalText =
+    "Flash is in progress!\n\nThe window can't be closed until the flash has ended. "
+    "Don't turn off the system while the flash is in progress!";
 
 }  // namespace fwpak::ui

@@ -1,6 +1,5 @@
-// This machine's drives where no native transport exists yet: none.
-#include "drive/NoDriveTransport.h"
-
+// This machine's drives where the system has no transport of its own: none. Built only for a
+// program that links fwpak_no_drive_transport instead of the system's transport.
 #include "drive/NativeTransport.h"
 
 namespace fwpak::drive {
