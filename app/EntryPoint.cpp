@@ -10,8 +10,16 @@ namespace fwpak::app {
 
 namespace {
 
+// What start-up's drive scan found.
+void CollectScan(const TFlashForm& form, ProgramOutcome& outcome) {
+    if (form.Drives == nullptr) return;
+    outcome.drivesListed = form.Drives->Count();
+    outcome.drivesLeftOut = form.Drives->LeftOut();
+}
+
 // What the window reports once its loop has ended.
 void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
+    CollectScan(form, outcome);
     outcome.lastFlash = form.LastFlash();
     if (form.CurDrive != nullptr) {
         outcome.selectedDevice = form.CurDrive->DevicePath();
@@ -42,6 +50,7 @@ ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop&
         TFlashForm form(FormServices{application, parts.platform, parts.transport,
                                      package::PackageView(parts.packageRegion), parts.edition});
         if (application.QuitRequested()) {
+            CollectScan(form, outcome);
             outcome.startupQuit = true;
             outcome.exitCode = application.ExitCode();
             return outcome;

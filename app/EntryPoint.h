@@ -6,9 +6,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/Edition.h"
 #include "app/FlashResult.h"
+#include "drive/Cddrives.h"
 #include "drive/Transport.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
@@ -43,6 +45,10 @@ struct ProgramOutcome {
     std::string lastPhase;
     // The failed drive command that ended the last click's run; none when no command failed.
     std::optional<FlashFailure> failure;
+    // Start-up's drive scan: the drives it kept, and the devices it found and could not open or
+    // ask (each with its failed open or command). None of either when start-up ended before it.
+    int drivesListed = 0;
+    std::vector<drive::LeftOutDevice> drivesLeftOut;
 };
 
 // Sets the title, creates the window (which runs start-up) and, unless start-up asked to quit,

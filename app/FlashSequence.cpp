@@ -175,7 +175,18 @@ bool TFlashForm::ConfirmFlash(const std::string& current, const std::string& nex
     const ui::Icon icon =
         CompareRevisions(current, next) > 0 ? ui::Icon::Warning : ui::Icon::Question;
     return Ui().MessageBox(ConfirmationText(current, next), Application().Title(), icon,
-                           ui::Buttons::YesNo) == ui::Answer::Yes;
+                           ui::Buttons::YesNo,
+                           ConfirmationQuestion(current, next)) == ui::Answer::Yes;
+}
+
+// The confirmation warns of a package that is not newer than the drive's firmware, unless the
+// package replaces any revision: then it is the plain update question.
+ui::Question TFlashForm::ConfirmationQuestion(const std::string& current,
+                                              const std::string& next) const {
+    if (Package().AcceptsAnyRevision()) return ui::Question::Plain;
+    const int order = CompareRevisions(current, next);
+    if (order < 0) return ui::Question::Plain;
+    return order > 0 ? ui::Question::OlderFirmware : ui::Question::SameFirmware;
 }
 
 std::string TFlashForm::ConfirmationText(const std::string& current,
@@ -184,7 +195,7 @@ std::string TFlashForm::ConfirmationText(const std::string& current,
     const std::string shownCurrent = text::OneLine(current);
     const std::string update =
         "\nUpdate Firmware " + shownCurrent + " to " + text::OneLine(next) + " ?\n";
-    if (Package().AcceptsAnyRevision() || CompareRevisions(current, next) < 0) return update;
+    if (ConfirmationQuestion(current, next) == ui::Question::Plain) return update;
     return "\nWARNING !!!" +
            ("\n\nYour drive Firmware " + shownCurrent + " is aready the most updated !") + "\n" +
            update;
@@ -335,7 +346,7 @@ void TFlashForm::RefreshDriveEntry(int index) {
 
 void TFlashForm::OfferRestart() {
     if (Ui().MessageBox(kRestartQuestion, Application().Title(), ui::Icon::Question,
-                        ui::Buttons::YesNo) != ui::Answer::Yes) {
+                        ui::Buttons::YesNo, ui::Question::Restart) != ui::Answer::Yes) {
         return;
     }
     // A simulated flash changed no drive of this computer: the real machine is never restarted.
@@ -346,7 +357,8 @@ void TFlashForm::OfferRestart() {
     Ui().SetCursor(ui::Cursor::Default);
     const platform::RestartOutcome outcome = services_.platform.Restart();
     if (!outcome.requested) {
-        Ui().MessageBox(kRestartFailed, outcome.failedStep, ui::Icon::None, ui::Buttons::Ok);
+        Ui().MessageBox(kRestartFailed, outcome.failedStep, ui::Icon::None, ui::Buttons::Ok,
+                        ui::Question::Plain);
     }
 }
 

@@ -55,7 +55,8 @@ void TFlashForm::ShowMessage(const std::string& text) {
 }
 
 void TFlashForm::ShowErrorBox(const std::string& text) {
-    Ui().MessageBox(text, services_.application.Title(), ui::Icon::Error, ui::Buttons::Ok);
+    Ui().MessageBox(text, services_.application.Title(), ui::Icon::Error, ui::Buttons::Ok,
+                    ui::Question::Plain);
 }
 
 }  // namespace fwpak::app

@@ -199,6 +199,9 @@ class TFlashForm : public drive::DriveMessages {
     // A warning box before the confirmation when the computer runs on a low battery.
     void WarnOfLowBattery();
     bool ConfirmFlash(const std::string& current, const std::string& next);
+    // What the confirmation asks: the plain update, or a package older than the drive's firmware
+    // or the same as it.
+    ui::Question ConfirmationQuestion(const std::string& current, const std::string& next) const;
     std::string ConfirmationText(const std::string& current, const std::string& next) const;
     void QuietDrive();
     void SendQuietCommand(const std::array<uint8_t, 12>& cdb);

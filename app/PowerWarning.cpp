@@ -14,7 +14,7 @@ void TFlashForm::WarnOfLowBattery() {
     Ui().MessageBox("The computer runs " + platform::BatteryText(power) +
                         ".\nIf the battery runs out during the flash, the drive will not work any "
                         "more.\nConnect the mains before you go on.",
-                    Application().Title(), ui::Icon::Warning, ui::Buttons::Ok);
+                    Application().Title(), ui::Icon::Warning, ui::Buttons::Ok, ui::Question::Plain);
 }
 
 }  // namespace fwpak::app

@@ -27,8 +27,8 @@ void TFlashForm::FormCreate() {
     BuildPackageTexts();
     SelectDriveLabel.SetCaption("Select the " + VendorName + " drive you want to update:");
 
-    if (Ui().MessageBox(WarningText(), Application().Title(), ui::Icon::Warning,
-                        ui::Buttons::YesNo) != ui::Answer::Yes) {
+    if (Ui().MessageBox(WarningText(), Application().Title(), ui::Icon::Warning, ui::Buttons::YesNo,
+                        ui::Question::Plain) != ui::Answer::Yes) {
         Quit();
         return;
     }
@@ -42,14 +42,16 @@ void TFlashForm::FormCreate() {
     if (Drives->Count() == 0) {
         errorText += "\nCan't find ATAPI Drive !\n";
         ComboBox.SetItemIndex(-1);
-        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok);
+        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok,
+                        ui::Question::Plain);
         Quit();
         return;
     }
 
     ListEligibleDrives(errorText);
     if (ComboBox.Count() == 0) {
-        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok);
+        Ui().MessageBox(errorText, Application().Title(), ui::Icon::Error, ui::Buttons::Ok,
+                        ui::Question::Plain);
         Quit();
         return;
     }

@@ -260,6 +260,10 @@ int FlashRun::Finish(const FlashSessionResult& result,
         case ui::terminal::RefusedWarning::None:
             break;
     }
+    // Left out of the drive list because another flash holds it: in use, not missing.
+    if (!result.drivesInUse.empty()) {
+        return Refuse(DrivesInUseMessage(result.drivesInUse), kExitNotAllowed);
+    }
     if (exitCode == kExitBurnFailed) ReportError(context_, kBurnFailedAdvice);
     return exitCode;
 }

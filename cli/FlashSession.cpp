@@ -2,18 +2,36 @@
 // programs, with the terminal's message loop.
 #include "cli/FlashSession.h"
 
+#include <algorithm>
+
 #include "app/EntryPoint.h"
 #include "app/Main.h"
 #include "cli/ExitCode.h"
 #include "common/TerminalText.h"
+#include "drive/DriveLock.h"
 #include "ui/terminal/TerminalLoop.h"
 
 namespace fwpak::cli {
 
 namespace {
 
+// The devices start-up found, when it kept none of them and each was refused because another
+// Fwpak program holds its lock: the drive is in use, not missing.
+std::vector<std::string> DrivesHeldElsewhere(const app::ProgramOutcome& outcome) {
+    const auto& leftOut = outcome.drivesLeftOut;
+    const bool everyOneLocked =
+        std::all_of(leftOut.begin(), leftOut.end(), [](const drive::LeftOutDevice& device) {
+            return device.failure.errorCode == drive::kErrorDriveLocked;
+        });
+    std::vector<std::string> paths;
+    if (outcome.drivesListed != 0 || leftOut.empty() || !everyOneLocked) return paths;
+    for (const auto& device : leftOut) paths.push_back(device.devicePath);
+    return paths;
+}
+
 int ExitCodeOf(const app::ProgramOutcome& outcome) {
     if (outcome.exceptionShown) return kExitFailed;
+    if (!DrivesHeldElsewhere(outcome).empty()) return kExitNotAllowed;
     switch (outcome.lastFlash) {
         case app::FlashResult::Completed:
             return kExitDone;
@@ -50,11 +68,22 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     result.exitCode = ExitCodeOf(outcome);
     result.devicePath = outcome.selectedDevice;
     result.outcome = outcome;
+    result.drivesInUse = DrivesHeldElsewhere(outcome);
     if (!outcome.flashedEntry.empty()) {
         parts.out << "\nDrive list now shows:\n    " << text::TerminalSafeLine(outcome.flashedEntry)
                   << "\n";
     }
     return result;
+}
+
+std::string DrivesInUseMessage(const std::vector<std::string>& paths) {
+    std::string named;
+    for (const auto& path : paths) named += (named.empty() ? "" : ", ") + path;
+    const bool one = paths.size() == 1;
+    return named + (one ? " is" : " are") +
+           " in use by another Fwpak program (a flash, or a drive list asking it); nothing was "
+           "sent to " +
+           (one ? "it" : "them") + ": try again once that program has finished";
 }
 
 }  // namespace fwpak::cli

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/Edition.h"
 #include "app/EntryPoint.h"
@@ -36,12 +37,20 @@ struct FlashSessionResult {
     // The drive FLASH went to (the transport's path); empty when start-up ended the run.
     std::string devicePath;
     app::ProgramOutcome outcome;
+    // Start-up listed no drive because another Fwpak program held every one it found (the drive
+    // lock): their paths. Empty otherwise.
+    std::vector<std::string> drivesInUse;
 };
 
 // Completed -> done; a phase before the burn failed (or an exception escaped) -> failed; the
 // burn failed -> burn failed; a termination request before the burn -> interrupted before the
-// burn; no rights to write, or the drive in use -> not allowed; start-up quit, the confirmation
-// was declined, the edition refused the drive -> nothing done.
+// burn; no rights to write, or the drive in use (also when start-up found every drive held by
+// another Fwpak program) -> not allowed; start-up quit otherwise, the confirmation was declined,
+// the edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
+
+// Why nothing was flashed when start-up found the drives `paths` all held by another Fwpak
+// program: "/dev/sr0 is in use by another Fwpak program ...".
+std::string DrivesInUseMessage(const std::vector<std::string>& paths);
 
 }  // namespace fwpak::cli

@@ -87,6 +87,7 @@ bool CDDrive::Open() {
     // disk behind the same adapter, a scanner) is left alone, without a word.
     if ((channel_.InquiryBuffer[0] & kPeripheralTypeMask) != kPeripheralTypeCdDvd) {
         Handle.reset();
+        otherKind_ = true;
         return false;
     }
     return true;

@@ -25,6 +25,8 @@ class CDDrive {
     CDDrive& operator=(const CDDrive&) = delete;
 
     uint8_t OpenResult() const { return channel_.OpenResult; }
+    // The device opened and answered, as something other than a CD/DVD drive: it is left alone.
+    bool OtherKindOfDevice() const { return otherKind_; }
 
     // Sends one command. direction 1 = data from the drive, anything else = to the drive.
     // The data lies in the registered data buffer (the inquiry buffer during Identify).
@@ -101,6 +103,7 @@ class CDDrive {
     uint32_t LastError_ = 0;
     uint32_t pendingError_ = 0;  // the transport's error code of the last command
     bool usable_ = false;
+    bool otherKind_ = false;
     std::unique_ptr<DeviceHandle> Handle;
     std::unique_ptr<DeviceHandle> exclusive_;
     bool listHandleHeld_ = false;  // Handle is held for a flash

@@ -12,6 +12,8 @@ CDDrives::CDDrives(Transport& transport, DriveMessages& messages) : channel_(tra
             Items[static_cast<std::size_t>(Index_)] = std::move(device);
             ++Index_;
             ++Count_;
+        } else if (device->OpenResult() == kOpenDeviceFailed && !device->OtherKindOfDevice()) {
+            leftOut_.push_back({device->DevicePath(), device->LastFailure()});
         }
     }
     if (Count_ > 0) Select(0);

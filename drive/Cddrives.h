@@ -4,11 +4,20 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "drive/Cddrive.h"
 #include "drive/ChannelState.h"
 
 namespace fwpak::drive {
+
+// A device the scan found and did not keep because it could not be opened or did not answer:
+// its path and the failed open (or command) as data.
+struct LeftOutDevice {
+    std::string devicePath;
+    CommandFailure failure;
+};
 
 class CDDrives {
   public:
@@ -26,6 +35,9 @@ class CDDrives {
     CDDrive* Current() const { return Current_; }
     int32_t Index() const { return Index_; }
     CDDrive* Item(int index) const;
+    // The devices the scan found and could not open or ask, in the order found; devices that
+    // answered as something other than a CD/DVD drive are not among them.
+    const std::vector<LeftOutDevice>& LeftOut() const { return leftOut_; }
 
     ChannelState& Channel() { return channel_; }
 
@@ -37,6 +49,7 @@ class CDDrives {
     int32_t Index_ = 0;
     std::array<std::unique_ptr<CDDrive>, kCapacity> Items;
     CDDrive* Current_ = nullptr;
+    std::vector<LeftOutDevice> leftOut_;
 };
 
 }  // namespace fwpak::drive

@@ -109,9 +109,63 @@ TEST(DriveLock, AListAndASecondFlashDuringABurnSendNothing) {
     ASSERT_FALSE(listShown.shown.empty());
     EXPECT_EQ(listShown.shown.front(), kLockedOpen);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->result.exitCode, cli::kExitNothingDone);
+    EXPECT_EQ(second->result.exitCode, cli::kExitNotAllowed);
+    EXPECT_EQ(second->result.drivesInUse, std::vector<std::string>{"sim:D"});
     EXPECT_NE(second->out.str().find(kLockedOpen), std::string::npos);
     EXPECT_NE(second->out.str().find("Can't find ATAPI Drive !"), std::string::npos);
+}
+
+// A flash that finds no drive because another Fwpak program holds every one it found says the
+// drive is in use (exit 4), from the refused opens' error codes; a drive left out for any other
+// reason still makes it "nothing done" (exit 3), as a machine without the drive does.
+TEST(DriveLock, AFlashThatFindsEveryDriveHeldElsewhereEndsInUse) {
+    constexpr uint32_t kBusy = 16;  // refused by the system, not by the lock
+    struct Case {
+        const char* name;
+        std::vector<bool> held;           // per drive: another program holds it for a flash
+        std::vector<uint32_t> openError;  // per drive: the system refuses every open
+        int exitCode;
+        std::vector<std::string> inUse;
+    };
+    const Case cases[] = {
+        {"held", {true}, {0}, cli::kExitNotAllowed, {"sim:D"}},
+        {"both held", {true, true}, {0, 0}, cli::kExitNotAllowed, {"sim:D", "sim:E"}},
+        {"busy", {false}, {kBusy}, cli::kExitNothingDone, {}},
+        {"held and busy", {true, false}, {0, kBusy}, cli::kExitNothingDone, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimMachine machine;
+        for (const uint32_t error : c.openError) {
+            sim::SimDriveConfig config = test::SampleDrive();
+            config.openError = error;
+            machine.Add(config);
+        }
+        Messages holderShown;
+        CDDrives holder(machine, holderShown);
+        int item = 0;
+        for (std::size_t i = 0; i < c.held.size(); ++i) {
+            if (c.openError[i] != 0) continue;  // the holder did not list it either
+            CDDrive* drive = holder.Item(item++);
+            ASSERT_NE(drive, nullptr);
+            if (c.held[i]) {
+                ASSERT_EQ(drive->OpenExclusive(), 0u);
+            }
+        }
+
+        const TerminalFlash flash(machine);
+        EXPECT_EQ(flash.result.exitCode, c.exitCode);
+        EXPECT_EQ(flash.result.drivesInUse, c.inUse);
+        for (std::size_t i = 0; i < machine.DriveCount(); ++i) {
+            EXPECT_FALSE(machine.Drive(i).Burned()) << i;
+        }
+    }
+    EXPECT_EQ(cli::DrivesInUseMessage({"/dev/sr0"}),
+              "/dev/sr0 is in use by another Fwpak program (a flash, or a drive list asking it); "
+              "nothing was sent to it: try again once that program has finished");
+    EXPECT_EQ(cli::DrivesInUseMessage({"sim:D", "sim:E"}),
+              "sim:D, sim:E are in use by another Fwpak program (a flash, or a drive list asking "
+              "it); nothing was sent to them: try again once that program has finished");
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(FlashSequence, FullRunOfEachMethod) {
         EXPECT_EQ(fixture.backend.shown[1].text, kRestartQuestion);
         EXPECT_EQ(fixture.backend.shown[1].icon, Icon::Question);
         EXPECT_EQ(fixture.backend.shown[1].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(fixture.backend.shown[1].question, ui::Question::Restart);
         EXPECT_EQ(fixture.platform.restartRequests, 0);
 
         // The drive's entry shows the revision just burnt.
@@ -174,6 +175,8 @@ TEST(FlashSequence, PollingEndsWhenTheDriveIsReady) {
     EXPECT_EQ(fixture.platform.waits.size(), 4u);
 }
 
+// The box says what it asks as its text warns: a package older than the drive's firmware, the
+// same, or the plain update (also when the package replaces any revision).
 TEST(FlashSequence, ConfirmationTextAndIconFollowTheRevisionOrder) {
     const std::string update = "\nUpdate Firmware A150 to A130 ?\n";
     struct Case {
@@ -181,21 +184,25 @@ TEST(FlashSequence, ConfirmationTextAndIconFollowTheRevisionOrder) {
         const char* driveRevision;
         std::string text;
         Icon icon;
+        ui::Question question;
     };
     const Case cases[] = {
         {"A100-A199", "A130",
          "\nWARNING !!!\n\nYour drive Firmware A130 is aready the most updated !\n\nUpdate "
          "Firmware "
          "A130 to A130 ?\n",
-         Icon::Question},
+         Icon::Question, ui::Question::SameFirmware},
         {"A100-A199", "A150",
          "\nWARNING !!!\n\nYour drive Firmware A150 is aready the most updated !\n\nUpdate "
          "Firmware "
          "A150 to A130 ?\n",
-         Icon::Warning},
-        {"A100-A199", "A120", "\nUpdate Firmware A120 to A130 ?\n", Icon::Question},
-        {"-100--199", "A150", "\nUpdate Firmware A150 to A130 ?\n", Icon::Warning},
-        {"-100--199", "A13", "\nUpdate Firmware A13  to A130 ?\n", Icon::Question},
+         Icon::Warning, ui::Question::OlderFirmware},
+        {"A100-A199", "A120", "\nUpdate Firmware A120 to A130 ?\n", Icon::Question,
+         ui::Question::Plain},
+        {"-100--199", "A150", "\nUpdate Firmware A150 to A130 ?\n", Icon::Warning,
+         ui::Question::Plain},
+        {"-100--199", "A13", "\nUpdate Firmware A13  to A130 ?\n", Icon::Question,
+         ui::Question::Plain},
     };
     for (const Case& c : cases) {
         FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
@@ -210,6 +217,7 @@ TEST(FlashSequence, ConfirmationTextAndIconFollowTheRevisionOrder) {
         const auto& box = fixture.backend.shown[0];
         EXPECT_EQ(box.text, c.text) << c.range << " " << c.driveRevision;
         EXPECT_EQ(box.icon, c.icon) << c.range << " " << c.driveRevision;
+        EXPECT_EQ(box.question, c.question) << c.range << " " << c.driveRevision;
         EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
         EXPECT_EQ(box.title, app::ApplicationTitle);
         // Declined: nothing sent, nothing on the window changed.

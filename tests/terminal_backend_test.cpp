@@ -14,6 +14,9 @@
 namespace fwpak::ui::terminal {
 namespace {
 
+const std::string kRestartQuestion =
+    "The system needs to be restarted for the changes to take effect ?";
+
 struct Terminal {
     explicit Terminal(TerminalOptions options, std::string typed = "")
         : in(std::move(typed)), backend(out, in, options) {}
@@ -25,14 +28,16 @@ struct Terminal {
 TEST(TerminalBackend, PrintsABoxAsTheWindowShowsItAndAsksOnTheTerminal) {
     Terminal terminal({false, true, false}, "y\nno\n");
     EXPECT_EQ(terminal.backend.MessageBox("\nUpdate Firmware A150 to A1B3 ?\n", "Title",
-                                          Icon::Question, Buttons::YesNo),
+                                          Icon::Question, Buttons::YesNo, Question::Plain),
               Answer::Yes);
-    EXPECT_EQ(terminal.backend.MessageBox("Again?", "Title", Icon::Warning, Buttons::YesNo),
+    EXPECT_EQ(terminal.backend.MessageBox("Again?", "Title", Icon::Warning, Buttons::YesNo,
+                                          Question::Plain),
               Answer::No);
     EXPECT_TRUE(terminal.backend.Declined());
     // Nothing more was typed: the question is answered No, and the user is told so.
-    EXPECT_EQ(terminal.backend.MessageBox("Third?", "", Icon::Question, Buttons::YesNo),
-              Answer::No);
+    EXPECT_EQ(
+        terminal.backend.MessageBox("Third?", "", Icon::Question, Buttons::YesNo, Question::Plain),
+        Answer::No);
     EXPECT_EQ(terminal.out.str(),
               "[Question] Title\n\nUpdate Firmware A150 to A1B3 ?\nYes/No [No]? "
               "[Warning] Title\nAgain?\nYes/No [No]? "
@@ -69,7 +74,8 @@ TEST(TerminalBackend, AsksAgainUntilTheAnswerIsYesOrNo) {
         options.restartAnswersNo = false;
         Terminal terminal(options, c.typed);
         const std::string question = c.restart ? kRestartQuestion : "Go?";
-        EXPECT_EQ(terminal.backend.MessageBox(question, "", Icon::Question, Buttons::YesNo),
+        EXPECT_EQ(terminal.backend.MessageBox(question, "", Icon::Question, Buttons::YesNo,
+                                              c.restart ? Question::Restart : Question::Plain),
                   c.answer);
         EXPECT_EQ(terminal.out.str(), "[Question]\n" + question + "\n" + c.shown);
     }
@@ -82,21 +88,82 @@ TEST(TerminalBackend, AsksOnTheTerminalItIsGiven) {
     std::ostringstream tty;
     std::istringstream typed("what\ny\n");
     terminal.backend.AskOn(tty, typed);
-    EXPECT_EQ(terminal.backend.MessageBox("Go?", "T", Icon::Question, Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(
+        terminal.backend.MessageBox("Go?", "T", Icon::Question, Buttons::YesNo, Question::Plain),
+        Answer::Yes);
     EXPECT_EQ(tty.str(), "[Question] T\nGo?\nYes/No [No]? Please answer yes or no.\nYes/No [No]? ");
     EXPECT_EQ(terminal.out.str(), "[Question] T\nGo?\nYes/No [No]? Yes\n");
 }
 
 TEST(TerminalBackend, YesBeforehandAnswersEverythingButTheRestart) {
     Terminal terminal({true, true, false});
-    EXPECT_EQ(terminal.backend.MessageBox("\nWARNING:\n", "T", Icon::Warning, Buttons::YesNo),
+    EXPECT_EQ(terminal.backend.MessageBox("\nWARNING:\n", "T", Icon::Warning, Buttons::YesNo,
+                                          Question::Plain),
               Answer::Yes);
-    EXPECT_EQ(terminal.backend.MessageBox(std::string(kRestartQuestion), "T", Icon::Question,
-                                          Buttons::YesNo),
+    EXPECT_EQ(terminal.backend.MessageBox(kRestartQuestion, "T", Icon::Question, Buttons::YesNo,
+                                          Question::Restart),
               Answer::No);
     EXPECT_FALSE(terminal.backend.Declined());
     EXPECT_NE(terminal.out.str().find("Yes/No [No]? No (this tool never restarts the machine)\n"),
               std::string::npos);
+}
+
+// A yes given beforehand follows what the box asks, whatever its text or icon says: a restart
+// offer worded otherwise is still answered No, a plain question that reads like the restart
+// offer or the not-newer warning is answered Yes, and an older or the same firmware is refused
+// unless its own permission was given.
+TEST(TerminalBackend, YesBeforehandFollowsWhatTheBoxAsksNotItsText) {
+    const std::string notNewer =
+        "\nWARNING !!!\n\nYour drive Firmware A150 is aready the most updated !\n";
+    const std::string yes = "Yes";
+    const std::string neverRestarts = "No (this tool never restarts the machine)";
+    const std::string notAnswered = "No (not answered beforehand)";
+    struct Case {
+        std::string text;
+        Icon icon;
+        Question question;
+        bool allowOlder;
+        bool allowReinstall;
+        Answer answer;
+        RefusedWarning refused;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"Restart now?", Icon::Question, Question::Restart, true, true, Answer::No,
+         RefusedWarning::None, neverRestarts},
+        {"", Icon::None, Question::Restart, true, true, Answer::No, RefusedWarning::None,
+         neverRestarts},
+        {kRestartQuestion, Icon::Question, Question::Plain, false, false, Answer::Yes,
+         RefusedWarning::None, yes},
+        {"\n" + kRestartQuestion + "\n", Icon::Question, Question::Restart, false, false,
+         Answer::No, RefusedWarning::None, neverRestarts},
+        {notNewer, Icon::Warning, Question::Plain, false, false, Answer::Yes, RefusedWarning::None,
+         yes},
+        {"Update?", Icon::Question, Question::OlderFirmware, false, true, Answer::No,
+         RefusedWarning::Older, notAnswered},
+        {notNewer, Icon::Question, Question::OlderFirmware, false, true, Answer::No,
+         RefusedWarning::Older, notAnswered},
+        {notNewer, Icon::Warning, Question::OlderFirmware, true, false, Answer::Yes,
+         RefusedWarning::None, yes},
+        {"Update?", Icon::Warning, Question::SameFirmware, true, false, Answer::No,
+         RefusedWarning::Reinstall, notAnswered},
+        {notNewer, Icon::Question, Question::SameFirmware, false, true, Answer::Yes,
+         RefusedWarning::None, yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " question " +
+                     std::to_string(static_cast<int>(c.question)));
+        TerminalOptions options{true, true, false};
+        options.allowOlder = c.allowOlder;
+        options.allowReinstall = c.allowReinstall;
+        Terminal terminal(options);
+        EXPECT_EQ(terminal.backend.MessageBox(c.text, "T", c.icon, Buttons::YesNo, c.question),
+                  c.answer);
+        EXPECT_EQ(terminal.backend.Refused(), c.refused);
+        EXPECT_EQ(terminal.backend.Declined(), c.refused != RefusedWarning::None);
+        const std::string out = terminal.out.str();
+        EXPECT_EQ(out.substr(out.rfind("Yes/No [No]? ")), "Yes/No [No]? " + c.said + "\n");
+    }
 }
 
 TEST(TerminalBackend, PrintsEveryStatusOnceAndDrawsProgressOnlyOnATerminal) {
@@ -128,7 +195,7 @@ TEST(TerminalBackend, PrintsEveryStatusOnceAndDrawsProgressOnlyOnATerminal) {
 TEST(TerminalBackend, ShowsControlCharactersOfATextAsQuestionMarks) {
     Terminal terminal({true, true, false});
     terminal.backend.MessageBox("\nThis flash utility only supports \x1b]0;owned\x07 drive.\n",
-                                "T\x1b[2J", Icon::Error, Buttons::Ok);
+                                "T\x1b[2J", Icon::Error, Buttons::Ok, Question::Plain);
     terminal.backend.ShowMessage("a\rb\tc\x7f");
     EXPECT_EQ(terminal.out.str(),
               "[Error] T?[2J\n\nThis flash utility only supports ?]0;owned? drive.\n[OK]\n"

@@ -24,7 +24,7 @@ class Application {
 
     // The exception box.
     void ShowException(const std::string& message) {
-        backend_.MessageBox(message, title_, Icon::Error, Buttons::Ok);
+        backend_.MessageBox(message, title_, Icon::Error, Buttons::Ok, Question::Plain);
     }
 
     Backend& GetBackend() { return backend_; }

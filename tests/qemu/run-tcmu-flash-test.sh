@@ -50,7 +50,8 @@ die() {
 #            drive shown as "drives: IDENTITY"); helper: as uid 65534 with --helper (the helper
 #            setuid root); nobody: as uid 65534 without it; pair: two flashes at once on the same
 #            /dev/srN (the loser is refused at its exclusive open, or finds the drive locked in
-#            its drive list, as the two happen to meet: its text is not fixed); read10, eject: that command as uid 65534 through the helper
+#            its drive list, as the two happen to meet: its text is not fixed, its exit code is
+#            4, the drive in use, either way); read10, eject: that command as uid 65534 through the helper
 #   flasher  the flasher file (of the demonstration's sample data)
 #   drive    the drive, as MACHINE.json describes one: 5224 (NORDA CDW-5224 B510) or 4816 (NORDA
 #            CDW-4816 A150, flash id 37 8C 00 01), then more of its members. A "transport"
@@ -79,7 +80,7 @@ killed        | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", 
 held          | cli     | root   | B5A2.EXE | 5224 ,"faults": [{"opcode": "3B", "occurrence": 10, "transport": "timeout"}] | 1 | 0 | erased | cdbs | Fail!
 helper        | cli     | helper | B5A2.EXE | 5224                                            | 0   | 1 | B5A2.BIN | same   | Flash Completed.
 nobody        | cli     | nobody | B5A2.EXE | 5224                                            | 4   | 0 | erased   | none   | -
-pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 3/0 4 | 1 | B5A2.BIN | same   | -
+pair          | cli     | pair   | B5A2.EXE | 5224                                            | 0 4 | 1 | B5A2.BIN | same   | -
 read10        | command | read10 | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command read10 refused
 eject         | command | eject  | -        | 5224                                            | 0   | 0 | erased   | -      | helper-command eject refused
 '

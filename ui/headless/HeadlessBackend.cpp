@@ -17,7 +17,7 @@ void HeadlessBackend::Repaint(const Control& control) {
 }
 
 ui::Answer HeadlessBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,
-                                       Buttons buttons) {
+                                       Buttons buttons, Question question) {
     ui::Answer answer = ui::Answer::Ok;
     if (buttons == Buttons::YesNo) {
         answer = ui::Answer::No;
@@ -26,7 +26,7 @@ ui::Answer HeadlessBackend::MessageBox(const std::string& text, const std::strin
             script_.pop_front();
         }
     }
-    shown.push_back({false, text, title, icon, buttons, answer});
+    shown.push_back({false, text, title, icon, buttons, answer, question});
     events.push_back("box: " + text);
     return answer;
 }

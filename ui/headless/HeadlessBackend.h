@@ -18,6 +18,7 @@ struct ShownMessage {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     Answer answer = Answer::Ok;
+    Question question = Question::Plain;  // what the box asks, as its caller said
 };
 
 struct ProgressState {
@@ -40,7 +41,7 @@ class HeadlessBackend : public Backend {
     void Changed(const Control& control) override;
     void Repaint(const Control& control) override;
     ui::Answer MessageBox(const std::string& text, const std::string& title, Icon icon,
-                          Buttons buttons) override;
+                          Buttons buttons, Question question) override;
     void ShowMessage(const std::string& text) override;
     void SetCursor(Cursor cursor) override { cursors.push_back(cursor); }
 

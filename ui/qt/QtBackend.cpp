@@ -42,8 +42,9 @@ void QtBackend::Repaint(const Control& control) {
     window_.PaintNow(control);
 }
 
+// The window asks every question as it is: what it asks makes no difference to the box.
 Answer QtBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,
-                             Buttons buttons) {
+                             Buttons buttons, Question) {
     const bool yesNo = buttons == Buttons::YesNo;
     QMessageBox box(ToQIcon(icon), ToQString(title.empty() ? messageTitle_ : title),
                     ToQString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,

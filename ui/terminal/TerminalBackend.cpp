@@ -26,7 +26,7 @@ const char* IconLabel(Icon icon) {
     return "Message";
 }
 
-// The message's own text without its leading and trailing line feeds, to compare it.
+// The message's own text without its leading and trailing line feeds, as LastMessage gives it.
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of('\n');
     if (first == std::string::npos) return {};
@@ -185,7 +185,7 @@ void TerminalBackend::PrintProgressLine(int percent) {
 }
 
 Answer TerminalBackend::MessageBox(const std::string& text, const std::string& title, Icon icon,
-                                   Buttons buttons) {
+                                   Buttons buttons, Question question) {
     EndProgressLine();
     std::string box = std::string("[") + IconLabel(icon) + "]";
     if (!title.empty()) box += " " + text::TerminalSafeLine(title);
@@ -197,14 +197,15 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
         out_ << "[OK]\n" << std::flush;
         return Answer::Ok;
     }
+    // What the box asks decides how a yes given beforehand answers it; its text never does.
     RefusedWarning notCovered = RefusedWarning::None;
-    if (Trimmed(text).rfind(kNotNewerWarning, 0) == 0) {
-        if (icon == Icon::Warning && !options_.allowOlder) notCovered = RefusedWarning::Older;
-        if (icon != Icon::Warning && !options_.allowReinstall) {
-            notCovered = RefusedWarning::Reinstall;
-        }
+    if (question == Question::OlderFirmware && !options_.allowOlder) {
+        notCovered = RefusedWarning::Older;
     }
-    return Ask(Trimmed(text) == kRestartQuestion, notCovered, box);
+    if (question == Question::SameFirmware && !options_.allowReinstall) {
+        notCovered = RefusedWarning::Reinstall;
+    }
+    return Ask(question == Question::Restart, notCovered, box);
 }
 
 Answer TerminalBackend::Ask(bool restartQuestion, RefusedWarning notCovered,

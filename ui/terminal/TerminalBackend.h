@@ -42,8 +42,8 @@ class TerminalBackend : public Backend {
 
     void Changed(const Control& control) override;
     void Repaint(const Control& control) override;
-    Answer MessageBox(const std::string& text, const std::string& title, Icon icon,
-                      Buttons buttons) override;
+    Answer MessageBox(const std::string& text, const std::string& title, Icon icon, Buttons buttons,
+                      Question question) override;
     void ShowMessage(const std::string& text) override;
     void SetCursor(Cursor) override {}
 
@@ -111,17 +111,11 @@ class TerminalBackend : public Backend {
     std::string lastMessage_;
 };
 
-// The restart question's text: the terminal never restarts the machine.
-inline constexpr const char* kRestartQuestion =
-    "The system needs to be restarted for the changes to take effect ?";
 // How a question is asked: the answer Enter gives is in the brackets.
 inline constexpr const char* kQuestionPrompt = "Yes/No [No]? ";
 // Said when Enter or the end of the input answered No (never for the restart question).
 inline constexpr const char* kNotConfirmed = "Not confirmed: nothing was sent to the drive.";
 // Said when an answer is neither yes nor no, before the prompt again.
 inline constexpr const char* kAnswerYesOrNo = "Please answer yes or no.";
-// How the confirmation of a package not newer than the drive's firmware begins: with the warning
-// icon when it is older, the question icon when it is the same.
-inline constexpr const char* kNotNewerWarning = "WARNING !!!";
 
 }  // namespace fwpak::ui::terminal

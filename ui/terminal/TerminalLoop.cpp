@@ -22,8 +22,9 @@ void TerminalLoop::ShowWindow(const FlashFormControls& controls) {
 void TerminalLoop::Run(FlashFormControls& controls, Application&) {
     ShowWindow(controls);
     if (!controls.FlashButton.Enabled()) return;
-    if (askBeforeClick_ && backend_.MessageBox("Click " + controls.FlashButton.Caption() + " ?", "",
-                                               Icon::Question, Buttons::YesNo) != Answer::Yes) {
+    if (askBeforeClick_ &&
+        backend_.MessageBox("Click " + controls.FlashButton.Caption() + " ?", "", Icon::Question,
+                            Buttons::YesNo, Question::Plain) != Answer::Yes) {
         return;
     }
     controls.FlashButton.UserClick();

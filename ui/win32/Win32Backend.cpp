@@ -36,8 +36,9 @@ void Win32Backend::Repaint(const Control& control) {
     window_.PaintNow(control);
 }
 
+// The window asks every question as it is: what it asks makes no difference to the box.
 Answer Win32Backend::MessageBox(const std::string& text, const std::string& title, Icon icon,
-                                Buttons buttons) {
+                                Buttons buttons, Question) {
     const int pressed =
         Show({text, title.empty() ? messageTitle_ : title, BoxStyle(icon, buttons), nullptr});
     if (buttons != Buttons::YesNo) return Answer::Ok;

@@ -21,8 +21,8 @@ class Win32Backend : public Backend {
 
     void Changed(const Control& control) override;
     void Repaint(const Control& control) override;
-    Answer MessageBox(const std::string& text, const std::string& title, Icon icon,
-                      Buttons buttons) override;
+    Answer MessageBox(const std::string& text, const std::string& title, Icon icon, Buttons buttons,
+                      Question question) override;
     void ShowMessage(const std::string& text) override;
     void SetCursor(Cursor cursor) override;
 
