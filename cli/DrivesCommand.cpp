@@ -12,7 +12,6 @@
 #include "cli/PrintedDriveMessages.h"
 #include "common/TerminalText.h"
 #include "drive/Cddrives.h"
-#include "drive/DriveLock.h"
 #include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 
@@ -23,7 +22,8 @@ namespace {
 // When the machine has devices and none of them opens: which, and why. Empty otherwise. ASPI's
 // scan gives the addresses to probe, not devices found (most of its 40 answer nothing): only a
 // pass-through transport's scan says that a device is there.
-// Drives that another Fwpak program is flashing need no rights: only time.
+// Drives that another program holds (a Fwpak program's lock, or on Windows a handle that does
+// not share the drive) need no rights: only time.
 struct Unopened {
     std::string message;
     bool onlyLocked = true;
@@ -37,7 +37,9 @@ Unopened UnopenedDevices(drive::Transport& transport) {
     for (const auto& address : addresses) {
         const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Shared);
         if (opened.handle) return {};
-        if (opened.errorCode != drive::kErrorDriveLocked) unopened.onlyLocked = false;
+        if (transport.ErrorKindOf(opened.errorCode) != drive::ErrorKind::InUse) {
+            unopened.onlyLocked = false;
+        }
         if (!reasons.empty()) reasons += "; ";
         reasons += transport.DevicePath(address) + ": " + transport.ErrorText(opened.errorCode);
     }
@@ -108,7 +110,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
         if (const Unopened refused = UnopenedDevices(*transport); !refused.message.empty()) {
             ReportError(context, refused.message);
             if (options.json) PrintDriveList(context, list);
-            return kExitNotAllowed;  // no rights, or every drive in use by a flash
+            return kExitNotAllowed;  // no rights, or every drive in use
         }
     }
     if (options.json) {

@@ -260,9 +260,9 @@ int FlashRun::Finish(const FlashSessionResult& result,
         case ui::terminal::RefusedWarning::None:
             break;
     }
-    // Left out of the drive list because another flash holds it: in use, not missing.
+    // Left out of the drive list because another program holds it: in use, not missing.
     if (!result.drivesInUse.empty()) {
-        return Refuse(DrivesInUseMessage(result.drivesInUse), kExitNotAllowed);
+        return Refuse(DrivesInUseMessage(result.drivesInUse, result.heldByFwpak), kExitNotAllowed);
     }
     if (exitCode == kExitBurnFailed) ReportError(context_, kBurnFailedAdvice);
     return exitCode;

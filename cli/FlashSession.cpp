@@ -8,7 +8,7 @@
 #include "app/Main.h"
 #include "cli/ExitCode.h"
 #include "common/TerminalText.h"
-#include "drive/DriveLock.h"
+#include "drive/Transport.h"
 #include "ui/terminal/TerminalLoop.h"
 
 namespace fwpak::cli {
@@ -16,12 +16,12 @@ namespace fwpak::cli {
 namespace {
 
 // The devices start-up found, when it kept none of them and each was refused because another
-// Fwpak program holds its lock: the drive is in use, not missing.
+// program holds it: the drive is in use, not missing.
 std::vector<std::string> DrivesHeldElsewhere(const app::ProgramOutcome& outcome) {
     const auto& leftOut = outcome.drivesLeftOut;
     const bool everyOneLocked =
         std::all_of(leftOut.begin(), leftOut.end(), [](const drive::LeftOutDevice& device) {
-            return device.failure.errorCode == drive::kErrorDriveLocked;
+            return device.failure.errorKind == drive::ErrorKind::InUse;
         });
     std::vector<std::string> paths;
     if (outcome.drivesListed != 0 || leftOut.empty() || !everyOneLocked) return paths;
@@ -69,6 +69,11 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     result.devicePath = outcome.selectedDevice;
     result.outcome = outcome;
     result.drivesInUse = DrivesHeldElsewhere(outcome);
+    result.heldByFwpak =
+        std::all_of(outcome.drivesLeftOut.begin(), outcome.drivesLeftOut.end(),
+                    [](const drive::LeftOutDevice& device) {
+                        return device.failure.errorCode == drive::kErrorDriveLocked;
+                    });
     if (!outcome.flashedEntry.empty()) {
         parts.out << "\nDrive list now shows:\n    " << text::TerminalSafeLine(outcome.flashedEntry)
                   << "\n";
@@ -76,14 +81,15 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     return result;
 }
 
-std::string DrivesInUseMessage(const std::vector<std::string>& paths) {
+std::string DrivesInUseMessage(const std::vector<std::string>& paths, bool byFwpak) {
     std::string named;
     for (const auto& path : paths) named += (named.empty() ? "" : ", ") + path;
     const bool one = paths.size() == 1;
     return named + (one ? " is" : " are") +
-           " in use by another Fwpak program (a flash, or a drive list asking it); nothing was "
-           "sent to " +
-           (one ? "it" : "them") + ": try again once that program has finished";
+           (byFwpak ? " in use by another Fwpak program (a flash, or a drive list asking it)"
+                    : " in use by another program") +
+           "; nothing was sent to " + (one ? "it" : "them") +
+           ": try again once that program has finished";
 }
 
 }  // namespace fwpak::cli

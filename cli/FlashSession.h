@@ -37,9 +37,12 @@ struct FlashSessionResult {
     // The drive FLASH went to (the transport's path); empty when start-up ended the run.
     std::string devicePath;
     app::ProgramOutcome outcome;
-    // Start-up listed no drive because another Fwpak program held every one it found (the drive
-    // lock): their paths. Empty otherwise.
+    // Start-up listed no drive because another program held every one it found (a Fwpak
+    // program's drive lock, or on Windows a handle that does not share the drive): their paths.
+    // Empty otherwise.
     std::vector<std::string> drivesInUse;
+    // Every one of them was held by a Fwpak program's drive lock.
+    bool heldByFwpak = false;
 };
 
 // Completed -> done; a phase before the burn failed (or an exception escaped) -> failed; the
@@ -49,8 +52,8 @@ struct FlashSessionResult {
 // the edition refused the drive -> nothing done.
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts);
 
-// Why nothing was flashed when start-up found the drives `paths` all held by another Fwpak
-// program: "/dev/sr0 is in use by another Fwpak program ...".
-std::string DrivesInUseMessage(const std::vector<std::string>& paths);
+// Why nothing was flashed when start-up found the drives `paths` all held by another program:
+// "/dev/sr0 is in use by another Fwpak program ..." when `byFwpak`.
+std::string DrivesInUseMessage(const std::vector<std::string>& paths, bool byFwpak);
 
 }  // namespace fwpak::cli

@@ -22,8 +22,8 @@ class DriveLock {
     virtual void Release() = 0;
 };
 
-// The error code of an open or a command refused because another Fwpak program holds the lock.
-inline constexpr uint32_t kErrorDriveLocked = 0xE0000003;
+// An open or a command refused because another Fwpak program holds the lock fails with
+// kErrorDriveLocked (Transport.h), whose text is this.
 inline constexpr const char* kDriveLockedText =
     "Another Fwpak program is using the drive (a flash, or a drive list asking it); nothing was "
     "sent to it.";

@@ -55,6 +55,9 @@ struct CommandOutcome {
 // Platform error codes that the channel itself produces.
 inline constexpr uint32_t kErrorLengthBeyondBuffer = 0xE0000001;  // refused before sending
 inline constexpr uint32_t kErrorDeviceNotOpen = 0xE0000002;
+// An open or a command refused because another Fwpak program holds the drive's lock
+// (DriveLock.h); nothing was sent.
+inline constexpr uint32_t kErrorDriveLocked = 0xE0000003;
 
 // What an error code stands for, whatever number each system gives it: the transport that made
 // the code says (Transport::ErrorKindOf), so nothing above it reads the number.
@@ -65,6 +68,8 @@ enum class ErrorKind : uint8_t {
     NoUsableSense,  // the device did not carry the command out and gave no usable sense; the
                     // code holds its status
     Channel,        // the channel refused the command before sending it
+    InUse,          // another program holds the device: a Fwpak program's drive lock, or the
+                    // system refused to share it; nothing was sent
 };
 
 // The kind of the codes every transport shares: none, and the channel's own.
@@ -73,6 +78,7 @@ inline ErrorKind CommonErrorKind(uint32_t errorCode) {
     if (errorCode == kErrorLengthBeyondBuffer || errorCode == kErrorDeviceNotOpen) {
         return ErrorKind::Channel;
     }
+    if (errorCode == kErrorDriveLocked) return ErrorKind::InUse;
     return ErrorKind::System;
 }
 

@@ -64,5 +64,31 @@ TEST(DrivesCommand, DrivesThatCannotBeOpenedExit4WithTheReason) {
     EXPECT_EQ(none.out, "No optical drive found.\n");
 }
 
+// Drives another program holds need time, not rights: exit 4 without the hint about rights, as
+// long as every refusal says "in use" (the transport's kind of the code, not the number: on
+// Windows the system's sharing refusal is one too).
+TEST(DrivesCommand, DrivesInUseExit4WithoutTheHintAboutRights) {
+    const struct {
+        std::vector<uint32_t> openErrors;
+        bool hint;
+    } cases[] = {
+        {{drive::kErrorDriveLocked}, false},
+        {{drive::kErrorDriveLocked, drive::kErrorDriveLocked}, false},
+        {{drive::kErrorDriveLocked, 13}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<drive::sim::SimDriveConfig> drives;
+        for (const uint32_t error : c.openErrors) drives.push_back(Drive(error));
+        const auto run = RunWith(drives);
+        EXPECT_EQ(run.exitCode, kExitNotAllowed) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("none could be opened (sim:D: Another Fwpak program is using the "
+                               "drive"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("run fwpak-cli as root") != std::string::npos, c.hint) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace fwpak::cli

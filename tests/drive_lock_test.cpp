@@ -111,6 +111,7 @@ TEST(DriveLock, AListAndASecondFlashDuringABurnSendNothing) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->result.exitCode, cli::kExitNotAllowed);
     EXPECT_EQ(second->result.drivesInUse, std::vector<std::string>{"sim:D"});
+    EXPECT_TRUE(second->result.heldByFwpak);
     EXPECT_NE(second->out.str().find(kLockedOpen), std::string::npos);
     EXPECT_NE(second->out.str().find("Can't find ATAPI Drive !"), std::string::npos);
 }
@@ -160,12 +161,16 @@ TEST(DriveLock, AFlashThatFindsEveryDriveHeldElsewhereEndsInUse) {
             EXPECT_FALSE(machine.Drive(i).Burned()) << i;
         }
     }
-    EXPECT_EQ(cli::DrivesInUseMessage({"/dev/sr0"}),
+    EXPECT_EQ(cli::DrivesInUseMessage({"/dev/sr0"}, true),
               "/dev/sr0 is in use by another Fwpak program (a flash, or a drive list asking it); "
               "nothing was sent to it: try again once that program has finished");
-    EXPECT_EQ(cli::DrivesInUseMessage({"sim:D", "sim:E"}),
+    EXPECT_EQ(cli::DrivesInUseMessage({"sim:D", "sim:E"}, true),
               "sim:D, sim:E are in use by another Fwpak program (a flash, or a drive list asking "
               "it); nothing was sent to them: try again once that program has finished");
+    // On Windows a drive another program keeps without sharing it (any program).
+    EXPECT_EQ(cli::DrivesInUseMessage({"\\\\.\\D:"}, false),
+              "\\\\.\\D: is in use by another program; nothing was sent to it: try again once "
+              "that program has finished");
 }
 
 }  // namespace

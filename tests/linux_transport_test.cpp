@@ -157,6 +157,7 @@ TEST(SgErrorKind, SaysWhatEachCodeStandsFor) {
         {kScsiStatusError + kStatusCheckCondition, ErrorKind::NoUsableSense},
         {kErrorLengthBeyondBuffer, ErrorKind::Channel},
         {kErrorDeviceNotOpen, ErrorKind::Channel},
+        {kErrorDriveLocked, ErrorKind::InUse},
     };
     for (const auto& [code, kind] : cases) EXPECT_EQ(SgErrorKind(code), kind) << code;
 }

@@ -118,6 +118,8 @@ TEST(OwnErrorKindTest, SaysWhatEachCodeStandsFor) {
         {0, ErrorKind::None},
         {5, ErrorKind::System},    // access denied
         {170, ErrorKind::System},  // the device is busy
+        {32, ErrorKind::InUse},    // another handle does not share the drive
+        {33, ErrorKind::InUse},    // another process has locked the volume
         {kScsiStatusError + 0x08, ErrorKind::NoUsableSense},
         {kScsiStatusError + 0x02, ErrorKind::NoUsableSense},
         {kAspiStatusError + (0x04u << 8) + 0x11, ErrorKind::Transport},

@@ -70,6 +70,11 @@ CommandOutcome ClassifyAspiReply(const AspiReply& reply) {
 }
 
 ErrorKind OwnErrorKind(uint32_t errorCode) {
+    // Another handle keeps the drive without sharing it (another Fwpak program's drive list or
+    // flash, or any other program): the system refused the open and nothing was sent.
+    constexpr uint32_t kSharingViolation = 32;  // ERROR_SHARING_VIOLATION
+    constexpr uint32_t kLockViolation = 33;     // ERROR_LOCK_VIOLATION
+    if (errorCode == kSharingViolation || errorCode == kLockViolation) return ErrorKind::InUse;
     if (errorCode == kAspiTimedOut) return ErrorKind::Transport;
     switch (errorCode & 0xFFFF0000u) {
         case kScsiStatusError & 0xFFFF0000u:
