@@ -32,6 +32,18 @@ package::HeaderFields SampleFields() {
     return {"KRV-204", "NORDA   DVD-ROM KRV-204", "A100-A199", "norda", "", "A130.BIN", 0};
 }
 
+const char* NameOf(app::FlashMethod method) {
+    switch (method) {
+        case app::FlashMethod::Profile:
+            return "ProfileMethod";
+        case app::FlashMethod::Critical:
+            return "CriticalMethod";
+        case app::FlashMethod::Plain:
+            break;
+    }
+    return "none";
+}
+
 std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
                                  const std::string& revision) {
     std::vector<uint8_t> image(size);

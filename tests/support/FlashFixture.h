@@ -38,6 +38,9 @@ package::HeaderFields SampleFields();
 std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
                                  const std::string& revision = kSampleNewRevision);
 
+// The method's name, for failure messages.
+const char* NameOf(app::FlashMethod method);
+
 // Delegates to a simulated machine but looks like a real one to the program.
 class RealLookingTransport : public drive::Transport {
   public:
