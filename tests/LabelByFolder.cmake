@@ -37,10 +37,15 @@ if(FOLDER AND NOT IS_DIRECTORY "${SOURCE_DIR}/${FOLDER}")
   message(FATAL_ERROR "${FOLDER} is not a product folder")
 endif()
 
-# The compiler was given the file's path relative to the build tree or whole.
+# The compiler was given the file's path whole or relative to where it ran: the build tree with
+# Ninja, else (another generator with a compiler cache's relative paths) the path's own
+# "tests/" tells.
 function(fwpak_folder_label file out)
   get_filename_component(_path "${file}" ABSOLUTE BASE_DIR "${BUILD_DIR}")
   file(RELATIVE_PATH _relative "${SOURCE_DIR}/tests" "${_path}")
+  if(_relative MATCHES "^\\.\\./" AND file MATCHES "(^|/)tests/([^/]+/.+)$")
+    set(_relative "${CMAKE_MATCH_2}")
+  endif()
   get_filename_component(_folder "${_relative}" DIRECTORY)
   string(REGEX REPLACE "/.*" "" _top "${_folder}")
   if(_folder STREQUAL "" OR _relative MATCHES "^\\.\\./" OR NOT IS_DIRECTORY "${SOURCE_DIR}/${_top}")
