@@ -48,6 +48,13 @@ std::string CliRunner::ReadFile(const std::string& name) const {
     return Slurp(Path(name));
 }
 
+std::vector<std::string> CliRunner::TraceLines() const {
+    std::vector<std::string> lines;
+    std::istringstream trace(ReadFile("trace.txt"));
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    return lines;
+}
+
 void CliRunner::CopySample(const std::string& name) const {
     std::filesystem::copy_file(std::filesystem::path(FWPAK_SAMPLE_DIR) / name, Path(name),
                                std::filesystem::copy_options::overwrite_existing);

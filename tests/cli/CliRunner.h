@@ -39,6 +39,8 @@ class CliRunner {
     std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
     void WriteFile(const std::string& name, const std::string& content) const;
     std::string ReadFile(const std::string& name) const;
+    // The lines of trace.txt, the file the tests name to --trace, without their line ends.
+    std::vector<std::string> TraceLines() const;
     // Copies a file of the sample data (database and images) into the scratch directory.
     void CopySample(const std::string& name) const;
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,13 +63,6 @@ class FlashConsent : public ::testing::Test {
         ASSERT_EQ(flasher.substr(field, 4), std::string("\x00\x00\x08\x00", 4));
         for (int i = 0; i < 4; ++i) flasher[field + i] = static_cast<char>(size >> (8 * i));
         cli.WriteFile(name, flasher);
-    }
-
-    std::vector<std::string> TraceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream trace(cli.ReadFile("trace.txt"));
-        for (std::string line; std::getline(trace, line);) lines.push_back(line);
-        return lines;
     }
 
     CliRunner cli;
@@ -142,7 +134,7 @@ TEST_F(FlashConsent, EachBurnNobodyAskedForIsRefusedUntilItsFlagIsGiven) {
         EXPECT_FALSE(Contains(refused.err, "Flash Completed."));
         EXPECT_FALSE(Contains(refused.err, "Fail!"));
         if (std::string(c.flag) == "--allow-unknown-chip") {
-            EXPECT_EQ(TraceLines(), untilTheChip);
+            EXPECT_EQ(cli.TraceLines(), untilTheChip);
         } else {
             // Refused before the drive was opened: the trace was never started.
             EXPECT_FALSE(std::filesystem::exists(cli.Path("trace.txt")));

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "CliRunner.h"
 
@@ -63,13 +62,6 @@ class FlashSafety : public ::testing::Test {
         return cli.Run(arguments);
     }
 
-    std::vector<std::string> TraceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream trace(cli.ReadFile("trace.txt"));
-        for (std::string line; std::getline(trace, line);) lines.push_back(line);
-        return lines;
-    }
-
     CliRunner cli;
 };
 
@@ -97,7 +89,7 @@ TEST_F(FlashSafety, ARequestBeforeTheBurnStopsAtTheNextCommandAndExits6) {
             << run.err;
         EXPECT_FALSE(Contains(run.err, "Fail"));
         EXPECT_FALSE(Contains(run.err, "Flash Completed."));
-        const auto lines = TraceLines();
+        const auto lines = cli.TraceLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), c.lastLine);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), kBurnLine), 0);
@@ -113,7 +105,7 @@ TEST_F(FlashSafety, RequestsDuringTheBurnWaitForItToReturn) {
     EXPECT_EQ(run.exitCode, kDone) << run.err;
     const std::string burnPhase = "Don't turn off the system, Flash is in progress...\n";
     EXPECT_TRUE(Contains(run.err, burnPhase + kHeldDuringBurn + "\nFlash Completed.\n")) << run.err;
-    const auto lines = TraceLines();
+    const auto lines = cli.TraceLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], kBurnLine);
     EXPECT_EQ(lines.back(), kInquiryLine);
@@ -125,7 +117,7 @@ TEST_F(FlashSafety, RequestsDuringTheBurnWaitForItToReturn) {
 TEST_F(FlashSafety, ARunThatDiesMidwayLeavesItsTrace) {
     const auto run = Flash(Machine("A150", SignalAt("3B", 10, "SIGABRT")));
     EXPECT_NE(run.exitCode, kDone);
-    const auto lines = TraceLines();
+    const auto lines = cli.TraceLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), kInquiryLine);
     EXPECT_EQ(lines.back(), "3B 05 01 01 C0 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok");
@@ -193,7 +185,7 @@ TEST_F(FlashSafety, YesAnswersOnlyTheUpgradeUnlessOlderOrReinstallIsAllowed) {
         SCOPED_TRACE(c.revision + " " + testing::PrintToString(c.flags));
         const auto run = Flash(Machine(c.revision), c.flags);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        const auto lines = TraceLines();
+        const auto lines = cli.TraceLines();
         const bool burnt = std::count(lines.begin(), lines.end(), kBurnLine) == 1;
         EXPECT_EQ(burnt, c.exitCode == kDone);
         if (c.exitCode != kDone) {

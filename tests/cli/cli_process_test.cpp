@@ -45,13 +45,6 @@ class CliWithSamples : public CliProcess {
         arguments.insert(arguments.end(), more.begin(), more.end());
         return cli.Run(arguments);
     }
-
-    std::vector<std::string> TraceLines() {
-        std::vector<std::string> lines;
-        std::istringstream trace(cli.ReadFile("trace.txt"));
-        for (std::string line; std::getline(trace, line);) lines.push_back(line);
-        return lines;
-    }
 };
 
 // A drive the first sample model's flasher takes: its flash chip takes the critical-state
@@ -556,7 +549,7 @@ TEST_F(CliWithSamples, FlashRunsTheWholeSequenceAndTracesEveryCommand) {
         from = at + part.size();
     }
 
-    const auto lines = TraceLines();
+    const auto lines = cli.TraceLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok");
     EXPECT_EQ(lines[2], "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok");
@@ -622,7 +615,7 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
         EXPECT_TRUE(Contains(run.err, c.status)) << run.err;
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
         EXPECT_FALSE(Contains(run.err, "Flash Completed."));
-        const auto lines = TraceLines();
+        const auto lines = cli.TraceLines();
         if (!c.failedLine.empty()) {
             EXPECT_EQ(lines.back(), c.failedLine);
         }
@@ -641,7 +634,7 @@ TEST_F(CliWithSamples, VerboseShowsEachCommandAsTheTraceRecordsIt) {
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("sim:D  ", 0) == 0) shown.push_back(line.substr(7));
     }
-    EXPECT_EQ(shown, TraceLines());
+    EXPECT_EQ(shown, cli.TraceLines());
     // The flash is shown on the error stream: the standard output is for --json.
     EXPECT_EQ(verbose.out, "");
     // The first command is shown before the drive list, the burn before its status.
@@ -665,7 +658,7 @@ TEST_F(CliWithSamples, ABurnAnsweredWithCheckConditionIsNotCompleted) {
     EXPECT_EQ(run.exitCode, kBurnFailed) << run.err;
     EXPECT_TRUE(Contains(run.err, "Flash Fail.")) << run.err;
     EXPECT_FALSE(Contains(run.err, "Flash Completed."));
-    const auto lines = TraceLines();
+    const auto lines = cli.TraceLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | sense");
 }
@@ -696,7 +689,7 @@ TEST_F(CliWithSamples, NothingToFlashExits3) {
               {"--edition", "2"});
     EXPECT_EQ(refused.exitCode, kNothingDone);
     EXPECT_TRUE(Contains(refused.err, "NOT support this drive !!!"));
-    EXPECT_EQ(Count(TraceLines(), "3B "), 0u);
+    EXPECT_EQ(Count(cli.TraceLines(), "3B "), 0u);
 }
 
 TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
@@ -707,8 +700,8 @@ TEST_F(CliWithSamples, FlashAllPackagesBurnWithTheOtherCode) {
               {"--edition", "2"});
     EXPECT_EQ(run.exitCode, kDone) << run.err;
     EXPECT_FALSE(Contains(run.err, "restarted"));  // the second edition offers no restart
-    EXPECT_EQ(Count(TraceLines(), "3B 05 01 00 00 00 00 00 00 A0 00 00 | in 16 | 00 00 00 | ok"),
-              1u);
+    EXPECT_EQ(
+        Count(cli.TraceLines(), "3B 05 01 00 00 00 00 00 00 A0 00 00 | in 16 | 00 00 00 | ok"), 1u);
 }
 
 // The machine descriptions shipped as examples do what the README says of them.

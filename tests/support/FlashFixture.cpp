@@ -1,5 +1,7 @@
 #include "support/FlashFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "app/Texts.h"
@@ -30,6 +32,33 @@ drive::sim::SimDriveConfig SampleDrive() {
 
 package::HeaderFields SampleFields() {
     return {"KRV-204", "NORDA   DVD-ROM KRV-204", "A100-A199", "norda", "", "A130.BIN", 0};
+}
+
+const char* NameOf(app::FlashMethod method) {
+    switch (method) {
+        case app::FlashMethod::Profile:
+            return "ProfileMethod";
+        case app::FlashMethod::Critical:
+            return "CriticalMethod";
+        case app::FlashMethod::Plain:
+            break;
+    }
+    return "none";
+}
+
+std::vector<std::string> StartUpTexts(drive::Transport& transport) {
+    ui::HeadlessBackend backend;
+    ui::Application application{backend};
+    platform::FakePlatform platform;
+    application.SetTitle(app::ApplicationTitle);
+    backend.AnswerYes();
+    const std::vector<uint8_t> region = MakeRegion(SampleFields());
+    app::TFlashForm form(app::FormServices{application, platform, transport,
+                                           package::PackageView(region), app::FirstEdition()});
+    EXPECT_TRUE(application.QuitRequested());
+    std::vector<std::string> texts;
+    for (const auto& message : backend.shown) texts.push_back(message.text);
+    return texts;
 }
 
 std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,

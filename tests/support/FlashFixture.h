@@ -38,6 +38,13 @@ package::HeaderFields SampleFields();
 std::vector<uint8_t> SampleImage(std::size_t size, app::FlashMethod method,
                                  const std::string& revision = kSampleNewRevision);
 
+// The method's name, for failure messages.
+const char* NameOf(app::FlashMethod method);
+
+// Start-up of a flasher for the sample drive (SampleFields) on the drives of `transport`, the
+// warning answered Yes; the program quits at the end of start-up. The texts it showed, in order.
+std::vector<std::string> StartUpTexts(drive::Transport& transport);
+
 // Delegates to a simulated machine but looks like a real one to the program.
 class RealLookingTransport : public drive::Transport {
   public:

@@ -254,20 +254,11 @@ TEST(AspiWineTest, WithoutTheLibraryEveryProbeShowsTheLoadFailureAndNothingIsFou
 TEST(AspiWineTest, WinesOwnLibraryReportsNoAdaptersAndStartUpFindsNoDrive) {
     FWPAK_REQUIRE_SCENARIO("aspi-builtin");
     auto transport = NativeAspi();
-    ui::HeadlessBackend backend;
-    ui::Application application{backend};
-    platform::FakePlatform platform;
-    application.SetTitle(app::ApplicationTitle);
-    backend.AnswerYes();
-    const std::vector<uint8_t> region = MakeRegion(SampleFields());
-    app::TFlashForm form(app::FormServices{application, platform, *transport,
-                                           package::PackageView(region), app::FirstEdition()});
-    EXPECT_TRUE(application.QuitRequested());
-    ASSERT_FALSE(backend.shown.empty());
-    EXPECT_TRUE(backend.shown.back().text.ends_with("\nCan't find ATAPI Drive !\n"))
-        << backend.shown.back().text;
+    const std::vector<std::string> shown = StartUpTexts(*transport);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().ends_with("\nCan't find ATAPI Drive !\n")) << shown.back();
     // Only the warning and the final error box: Wine's library loads, so no load-failure box.
-    EXPECT_EQ(backend.shown.size(), 2u);
+    EXPECT_EQ(shown.size(), 2u);
 }
 
 }  // namespace

@@ -31,16 +31,8 @@ struct RecordedMessages : drive::DriveMessages {
 // Start-up of a flasher for the sample drive on this machine's drives; the error box it ends
 // with, or empty.
 std::string StartUpErrorBox(drive::Transport& transport) {
-    ui::HeadlessBackend backend;
-    ui::Application application{backend};
-    platform::FakePlatform platform;
-    application.SetTitle(app::ApplicationTitle);
-    backend.AnswerYes();
-    const std::vector<uint8_t> region = MakeRegion(SampleFields());
-    app::TFlashForm form(app::FormServices{application, platform, transport,
-                                           package::PackageView(region), app::FirstEdition()});
-    EXPECT_TRUE(application.QuitRequested());
-    return backend.shown.empty() ? std::string() : backend.shown.back().text;
+    const std::vector<std::string> texts = StartUpTexts(transport);
+    return texts.empty() ? std::string() : texts.back();
 }
 
 TEST(PassThroughWineTest, WithoutCdLettersTheScanFindsNoneAndStartUpSaysSo) {

@@ -75,19 +75,6 @@ bool FlashHolds(const drive::sim::SimDrive& drive, std::span<const uint8_t> imag
     return drive.FlashMemory().Holds(0, image);
 }
 
-// Names the method in failure messages.
-const char* NameOf(FlashMethod method) {
-    switch (method) {
-        case FlashMethod::Profile:
-            return "ProfileMethod";
-        case FlashMethod::Critical:
-            return "CriticalMethod";
-        case FlashMethod::Plain:
-            break;
-    }
-    return "none";
-}
-
 TEST(FlashSequence, FullRunOfEachMethod) {
     for (FlashMethod method : {FlashMethod::Plain, FlashMethod::Profile, FlashMethod::Critical}) {
         FlashFixture fixture(SetupFor(method, kFullImage));

@@ -27,6 +27,7 @@ namespace {
 using app::FlashMethod;
 using test::FlashFixture;
 using test::FlashSetup;
+using test::NameOf;
 
 constexpr uint32_t kFullImage = 524288;
 
@@ -86,18 +87,6 @@ FlashSetup SetupFor(FlashMethod method, bool realLooking = false) {
     setup.realLooking = realLooking;
     setup.through = [](Transport& machine) { return std::make_unique<ThroughHelper>(machine); };
     return setup;
-}
-
-const char* NameOf(FlashMethod method) {
-    switch (method) {
-        case FlashMethod::Profile:
-            return "ProfileMethod";
-        case FlashMethod::Critical:
-            return "CriticalMethod";
-        case FlashMethod::Plain:
-            break;
-    }
-    return "none";
 }
 
 TEST(DriveHelper, FlashesEachMethodThroughTheHelperWithExactlyTheCommandsOfADirectRun) {
