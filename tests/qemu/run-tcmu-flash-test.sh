@@ -132,8 +132,12 @@ readonly data=$work/root/data
 for flasher in A1B3.EXE A1C5.EXE B5A2.EXE; do [ -f "$data/$flasher" ] || die "no $flasher"; done
 head -c 524288 /dev/zero | tr '\0' '\377' >"$work/erased.bin"
 
-# The cloud kernel, downloaded by run-qemu-test.sh (or here, into the same place).
-kernel_deb=$(find "$download" -name 'linux-image-*-cloud-amd64_*.deb' 2>/dev/null | head -n 1)
+# The cloud kernel, downloaded by run-qemu-test.sh (or here, into the same place, which need not
+# exist yet: run alone, this test is the first to download it).
+kernel_deb=""
+if [ -d "$download" ]; then
+    kernel_deb=$(find "$download" -name 'linux-image-*-cloud-amd64_*.deb' | head -n 1)
+fi
 if [ -z "$kernel_deb" ]; then
     pkg=$(apt-cache depends linux-image-cloud-amd64 | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
     [ -n "$pkg" ] || die "cannot resolve linux-image-cloud-amd64 (apt-get update?)"
