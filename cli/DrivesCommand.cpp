@@ -26,7 +26,7 @@ namespace {
 // not share the drive) need no rights: only time.
 struct Unopened {
     std::string message;
-    bool onlyLocked = true;
+    bool onlyInUse = true;
 };
 Unopened UnopenedDevices(drive::Transport& transport) {
     if (!transport.PassThrough()) return {};
@@ -38,7 +38,7 @@ Unopened UnopenedDevices(drive::Transport& transport) {
         const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Shared);
         if (opened.handle) return {};
         if (transport.ErrorKindOf(opened.errorCode) != drive::ErrorKind::InUse) {
-            unopened.onlyLocked = false;
+            unopened.onlyInUse = false;
         }
         if (!reasons.empty()) reasons += "; ";
         reasons += transport.DevicePath(address) + ": " + transport.ErrorText(opened.errorCode);
@@ -46,7 +46,7 @@ Unopened UnopenedDevices(drive::Transport& transport) {
     unopened.message = std::to_string(addresses.size()) +
                        (addresses.size() == 1 ? " optical drive was" : " optical drives were") +
                        " found but none could be opened (" + reasons + ")";
-    if (!unopened.onlyLocked) {
+    if (!unopened.onlyInUse) {
         unopened.message +=
             ": run fwpak-cli as root or with --elevate, or ask for access to the drives";
     }

@@ -29,9 +29,18 @@ std::vector<std::string> DrivesHeldElsewhere(const app::ProgramOutcome& outcome)
     return paths;
 }
 
-int ExitCodeOf(const app::ProgramOutcome& outcome) {
+// Whether every device start-up left out was refused by a Fwpak program's drive lock (rather
+// than by the system on another program's behalf).
+bool HeldByFwpak(const app::ProgramOutcome& outcome) {
+    return std::all_of(outcome.drivesLeftOut.begin(), outcome.drivesLeftOut.end(),
+                       [](const drive::LeftOutDevice& device) {
+                           return device.failure.errorCode == drive::kErrorDriveLocked;
+                       });
+}
+
+int ExitCodeOf(const app::ProgramOutcome& outcome, bool drivesInUse) {
     if (outcome.exceptionShown) return kExitFailed;
-    if (!DrivesHeldElsewhere(outcome).empty()) return kExitNotAllowed;
+    if (drivesInUse) return kExitNotAllowed;
     switch (outcome.lastFlash) {
         case app::FlashResult::Completed:
             return kExitDone;
@@ -65,15 +74,11 @@ FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
     // Whatever is printed next, here or on the error stream, starts on a line of its own.
     parts.backend.EndProgressLine();
     FlashSessionResult result;
-    result.exitCode = ExitCodeOf(outcome);
+    result.drivesInUse = DrivesHeldElsewhere(outcome);
+    result.heldByFwpak = !result.drivesInUse.empty() && HeldByFwpak(outcome);
+    result.exitCode = ExitCodeOf(outcome, !result.drivesInUse.empty());
     result.devicePath = outcome.selectedDevice;
     result.outcome = outcome;
-    result.drivesInUse = DrivesHeldElsewhere(outcome);
-    result.heldByFwpak =
-        std::all_of(outcome.drivesLeftOut.begin(), outcome.drivesLeftOut.end(),
-                    [](const drive::LeftOutDevice& device) {
-                        return device.failure.errorCode == drive::kErrorDriveLocked;
-                    });
     if (!outcome.flashedEntry.empty()) {
         parts.out << "\nDrive list now shows:\n    " << text::TerminalSafeLine(outcome.flashedEntry)
                   << "\n";
