@@ -69,4 +69,11 @@ std::string ExamplesHelp(std::span<const std::string_view> commands, ExampleSyst
     return help;
 }
 
+std::string DataFilesHelp(std::string_view dataDirectory) {
+    if (dataDirectory.empty()) return {};
+    const std::string root = std::string(dataDirectory) + "/fwpak/";
+    return "Files:\n  " + root + "examples/  machine descriptions for --sim\n  " + root +
+           "schema/    the JSON Schema of each command's --json output\n";
+}
+
 }  // namespace fwpak::cli

@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
         command->footer("Example:\n  " +
                         std::string(CommandExample(command->get_name(), kExampleSystem)));
     }
-    app.footer(ExamplesHelp(commandNames, kExampleSystem) + "\n" + ExitCodesHelp());
+    app.footer(ExamplesHelp(commandNames, kExampleSystem) + "\n" +
+               DataFilesHelp(FWPAK_DATA_DIRECTORY) + "\n" + ExitCodesHelp());
 
     try {
         app.parse(argc, argv);

@@ -60,6 +60,14 @@ echo "$version"
 grep -qF "Template: $usr/bin/Fwpak" "$home/demo.txt" || fail "demo did not use the installed Fwpak"
 grep -qF "it now reports firmware A1B3." "$home/demo.txt" || fail "demo did not flash"
 tail -4 "$home/demo.txt"
+# The machine descriptions and schemas that --help and the page point to are where they say.
+help=$("$usr/bin/fwpak-cli" --help)
+grep -qF "/usr/share/fwpak/examples/" <<<"$help" || fail "--help does not point to the examples"
+"$usr/bin/fwpak-cli" drives --sim "$usr/share/fwpak/examples/machine.json" | grep -q CDW-4816 ||
+  fail "share/fwpak/examples/machine.json"
+for schema in drives info models build flash; do
+  jq -e . "$usr/share/fwpak/schema/$schema.schema.json" >/dev/null || fail "no schema $schema"
+done
 
 echo "== man pages"
 for program in "$usr"/bin/*; do
