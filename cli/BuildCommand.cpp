@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/ModelDatabase.h"
@@ -58,8 +59,9 @@ std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
 
 // What a build ends with, for --json.
 struct BuildReport {
-    std::string flasher;  // the flasher written
-    std::string message;  // the last text shown
+    std::string flasher;                // the flasher written
+    std::string message;                // the last text shown
+    std::vector<std::string> warnings;  // what the database's reader noticed
 };
 
 int Build(const CliContext& context, const BuildOptions& options, BuildReport& report) {
@@ -72,11 +74,13 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     };
     const app::flasherfile::ModelDatabase database =
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
+    report.warnings = database.warnings;
     if (!database.Ok()) {
         ReportDatabaseError(context, database);
         report.message = database.error;
         return kExitBadInput;
     }
+    ReportDatabaseWarnings(context, database);
     const int models = static_cast<int>(database.models.size());
     if (options.model < 0 || options.model >= models) {
         return refuse("--model " + std::to_string(options.model) + ": " + options.database +
@@ -141,6 +145,7 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
                                                      : nlohmann::ordered_json(report.flasher);
         document["message"] = report.message.empty() ? nlohmann::ordered_json(nullptr)
                                                      : nlohmann::ordered_json(report.message);
+        document["warnings"] = report.warnings;
         PrintJson(context.out, document);
     }
     return exitCode;

@@ -103,9 +103,14 @@ int RunDemo(const CliContext& context, const DemoOptions& options);
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);
 
-// The window's message for a database that cannot be used, and on the next line why the file
-// could not be read (the system's reason, not a regular file, too large).
+// The window's message for a database that cannot be used, on the next line why the file could
+// not be read (the system's reason, not a regular file, too large), then its warnings.
 void ReportDatabaseError(const CliContext& context,
                          const app::flasherfile::ModelDatabase& database);
+
+// What the database's reader noticed (missing keys, ignored sections, values cut), one
+// "fwpak-cli: " line each on the error stream.
+void ReportDatabaseWarnings(const CliContext& context,
+                            const app::flasherfile::ModelDatabase& database);
 
 }  // namespace fwpak::cli

@@ -21,6 +21,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
         ReportDatabaseError(context, database);
         return kExitBadInput;
     }
+    ReportDatabaseWarnings(context, database);
 
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < database.models.size(); ++i) {
@@ -43,6 +44,7 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
     if (options.json) {
         nlohmann::ordered_json document = VersionedJsonDocument();
         document["models"] = list;
+        document["warnings"] = database.warnings;
         PrintJson(context.out, document);
     }
     return kExitDone;

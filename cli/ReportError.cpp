@@ -16,6 +16,12 @@ void ReportDatabaseError(const CliContext& context,
     context.err << text::TerminalSafe(database.error) << "\n";
     // The window's message as it is, the system's reason on the next line.
     if (!database.loadFailure.empty()) ReportError(context, database.loadFailure);
+    ReportDatabaseWarnings(context, database);
+}
+
+void ReportDatabaseWarnings(const CliContext& context,
+                            const app::flasherfile::ModelDatabase& database) {
+    for (const std::string& warning : database.warnings) ReportError(context, warning);
 }
 
 }  // namespace fwpak::cli

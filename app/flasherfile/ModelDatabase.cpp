@@ -22,6 +22,58 @@ bool AnyOtherKeyMissing(const ModelEntry& entry) {
            IsMissing(entry.vendor) || IsMissing(entry.note);
 }
 
+// The keys of a section, by name, in the order they are tested.
+struct SectionKey {
+    const char* name;
+    std::string ModelEntry::*value;
+};
+constexpr SectionKey kSectionKeys[] = {
+    {"Model", &ModelEntry::model},      {"Inquiry", &ModelEntry::inquiry},
+    {"FW-Range", &ModelEntry::fwRange}, {"BINMask", &ModelEntry::binMask},
+    {"Vendor", &ModelEntry::vendor},    {"Note", &ModelEntry::note},
+};
+constexpr std::size_t kPackageFieldWidth = 24;
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// "MODEL01 has no Inquiry, BINMask": the keys the section lacks, which end the list there.
+std::string MissingKeysWarning(const std::string& section, const ModelEntry& entry) {
+    std::string missing;
+    for (const auto& key : kSectionKeys) {
+        if (!IsMissing(entry.*key.value)) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(key.name);
+    }
+    return section + " has no " + missing +
+           " (a model needs Model, Inquiry, FW-Range, BINMask, Vendor and Note)";
+}
+
+// The model sections after the one without a Model, which the list never reaches.
+std::string IgnoredSectionsWarning(const platform::ProfileFile& file, int end) {
+    std::string ignored;
+    for (int index = end + 1; index < kMaxModels; ++index) {
+        const std::string section = ModelSectionName(index);
+        if (IsMissing(file.ReadString(section, "Model", kMissingValue))) continue;
+        ignored += (ignored.empty() ? "" : ", ") + section;
+    }
+    if (ignored.empty()) return {};
+    return ignored + " ignored: the models end at " + ModelSectionName(end) +
+           ", which has no Model";
+}
+
+// The values a flasher's package holds in 24 characters and that are longer.
+void AddCutFieldWarnings(const std::string& section, const ModelEntry& entry,
+                         std::vector<std::string>& warnings) {
+    for (const auto& key : kSectionKeys) {
+        if (key.value == &ModelEntry::binMask) continue;  // not written into the package
+        const std::string& value = entry.*key.value;
+        if (value.size() <= kPackageFieldWidth) continue;
+        warnings.push_back(section + " " + key.name + " " + Quoted(value) + " is cut to " +
+                           std::to_string(kPackageFieldWidth) + " characters in a flasher");
+    }
+}
+
 ModelEntry ReadSection(const platform::ProfileFile& file, const std::string& section) {
     return {file.ReadString(section, "Model", kMissingValue),
             file.ReadString(section, "Inquiry", kMissingValue),
@@ -77,15 +129,29 @@ ModelDatabase ReadModelDatabase(const std::filesystem::path& databasePath,
 
     bool stoppedInsideSection = false;
     std::string section;
-    for (int index = 0; index < kMaxModels; ++index) {
+    int index = 0;
+    for (; index < kMaxModels; ++index) {
         section = ModelSectionName(index);
         const ModelEntry entry = ReadSection(*file, section);
-        if (IsMissing(entry.model)) break;
-        if (AnyOtherKeyMissing(entry)) {
-            stoppedInsideSection = true;
+        if (IsMissing(entry.model)) {
+            if (index == 0) {
+                database.warnings.push_back("the database has no " + section +
+                                            " section with a Model");
+            }
             break;
         }
+        if (AnyOtherKeyMissing(entry)) {
+            stoppedInsideSection = true;
+            database.warnings.push_back(MissingKeysWarning(section, entry));
+            break;
+        }
+        AddCutFieldWarnings(section, entry, database.warnings);
         database.models.push_back(entry);
+    }
+    if (!stoppedInsideSection && index < kMaxModels) {
+        if (const std::string ignored = IgnoredSectionsWarning(*file, index); !ignored.empty()) {
+            database.warnings.push_back(ignored);
+        }
     }
     if (database.models.empty() || stoppedInsideSection) {
         database.error = platform::PathToText(databasePath) + " > Session " + section + " error!";
@@ -98,10 +164,10 @@ std::string DropDownEntry(const ModelEntry& model) {
 }
 
 ModelEntry NormalisedForPackage(const ModelEntry& model) {
-    constexpr std::size_t kFieldText = 24;
-    return {text::AtMost(model.model, kFieldText),   text::LeftAligned(model.inquiry, kFieldText),
-            text::AtMost(model.fwRange, kFieldText), model.binMask,
-            text::AtMost(model.vendor, kFieldText),  text::AtMost(model.note, kFieldText)};
+    constexpr std::size_t kWidth = kPackageFieldWidth;
+    return {text::AtMost(model.model, kWidth),   text::LeftAligned(model.inquiry, kWidth),
+            text::AtMost(model.fwRange, kWidth), model.binMask,
+            text::AtMost(model.vendor, kWidth),  text::AtMost(model.note, kWidth)};
 }
 
 }  // namespace fwpak::app::flasherfile

@@ -33,6 +33,10 @@ struct ModelDatabase {
     std::string error;
     // When the file could not be read: "<path>: why" (not a regular file, too large, ...).
     std::string loadFailure;
+    // What the command line names beside the window's texts, one line each: the keys missing
+    // from the section that ended the list, model sections ignored because an earlier one has
+    // no Model, values a flasher's package cuts to its field's width.
+    std::vector<std::string> warnings;
 
     bool Ok() const { return error.empty(); }
 };

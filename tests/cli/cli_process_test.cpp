@@ -283,9 +283,15 @@ TEST_F(CliWithSamples, ModelsListsTheDropDownEntriesAndTheValuesTheBuilderWrites
       "vendor": "norda",
       "note": ""
     }
+  ],
+  "warnings": [
+    "MODEL00 Model \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" is cut to 24 characters in a flasher"
   ]
 }
 )");
+    EXPECT_EQ(json.err,
+              "fwpak-cli: MODEL00 Model \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" is cut to 24 characters "
+              "in a flasher\n");
 }
 
 TEST_F(CliWithSamples, TextsFromFilesReachTheTerminalWithoutTheirControlCharacters) {
@@ -358,8 +364,13 @@ TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
     const Case cases[] = {
         {"Missing.INI", "Can't load " + dir + "/Missing.INI\nfwpak-cli: " + dir +
                             "/Missing.INI: No such file or directory\n"},
-        {"Gap.INI", dir + "/Gap.INI > Session MODEL00 error!\n"},
-        {"Half.INI", dir + "/Half.INI > Session MODEL01 error!\n"},
+        {"Gap.INI", dir + "/Gap.INI > Session MODEL00 error!\n"
+                          "fwpak-cli: the database has no MODEL00 section with a Model\n"
+                          "fwpak-cli: MODEL01 ignored: the models end at MODEL00, which has no "
+                          "Model\n"},
+        {"Half.INI", dir + "/Half.INI > Session MODEL01 error!\n"
+                           "fwpak-cli: MODEL01 has no FW-Range, BINMask, Vendor, Note (a model "
+                           "needs Model, Inquiry, FW-Range, BINMask, Vendor and Note)\n"},
     };
     for (const auto& c : cases) {
         for (const bool json : {false, true}) {
