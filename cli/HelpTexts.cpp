@@ -73,7 +73,7 @@ std::string DataFilesHelp(std::string_view dataDirectory) {
     if (dataDirectory.empty()) return {};
     const std::string root = std::string(dataDirectory) + "/fwpak/";
     return "Files:\n  " + root + "examples/  machine descriptions for --sim\n  " + root +
-           "schema/    the JSON Schema of each command's --json output\n";
+           "schema/    the JSON Schema of each command's --json output\n\n";
 }
 
 }  // namespace fwpak::cli

@@ -31,9 +31,9 @@ std::string_view CommandExample(std::string_view command,
 std::string ExamplesHelp(std::span<const std::string_view> commands,
                          ExampleSystem system = ExampleSystem::Posix);
 
-// "Files:" and where the installed machine descriptions and JSON schemas lie (dataDirectory:
-// the installation's data directory, "/usr/share" for the package); empty for an empty
-// directory (a system whose installation carries none of them).
+// "Files:", where the installed machine descriptions and JSON schemas lie (dataDirectory: the
+// installation's data directory, "/usr/share" for the package) and a blank line; empty for an
+// empty directory (a system whose installation carries none of them).
 std::string DataFilesHelp(std::string_view dataDirectory);
 
 }  // namespace fwpak::cli

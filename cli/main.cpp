@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
                         std::string(CommandExample(command->get_name(), kExampleSystem)));
     }
     app.footer(ExamplesHelp(commandNames, kExampleSystem) + "\n" +
-               DataFilesHelp(FWPAK_DATA_DIRECTORY) + "\n" + ExitCodesHelp());
+               DataFilesHelp(FWPAK_DATA_DIRECTORY) + ExitCodesHelp());
 
     try {
         app.parse(argc, argv);
