@@ -19,7 +19,7 @@ struct PowerState {
     bool onBattery = false;             // no mains; a system battery powers the computer
     std::optional<int> batteryPercent;  // the system batteries' charge, 0-100, when known
     // The batteries the charge was read from; empty where the system gives one figure for all.
-    std::vector<BatteryReading> batteries;
+    std::vector<BatteryReading> batteries{};
 };
 
 // Below this charge a computer on its battery is not trusted to last through a flash.

@@ -369,7 +369,8 @@ TEST(FlashSequence, FailedBurnKeepsTheLongTimeoutAndTheOldEntry) {
 // answer left behind, and a second FLASH is refused before anything is sent: no revision
 // comparison runs on a blank revision.
 TEST(FlashSequence, ADriveThatDidNotAnswerAfterItsFlashIsNotFlashedAgain) {
-    for (const auto& sense : {std::array<uint8_t, 3>{0x02, 0x04, 0x01}, {0x00, 0x00, 0x00}}) {
+    using Sense = std::array<uint8_t, 3>;
+    for (const Sense& sense : {Sense{0x02, 0x04, 0x01}, Sense{0x00, 0x00, 0x00}}) {
         SCOPED_TRACE(::testing::PrintToString(sense));
         FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
         // INQUIRYs 1 and 2 are start-up's; the third is the refresh after the burn.

@@ -1,7 +1,7 @@
 // fwpak-cli flash burns only a drive whose identity it read from the drive itself: whichever
 // INQUIRY fails (at open, for the drive list, after the burn) and however it fails, the drive
-// that did not answer is not offered, nothing but INQUIRYs reach it, and a burn already sent
-// reports no revision it could not read.
+// that did not answer is not offered (never opened for a flash, so nothing traced), and a burn
+// already sent reports no revision it could not read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,11 +65,9 @@ TEST_F(DriveIdentity, AnInquiryThatFailsAnywhereNeverLeadsToABurnOnABlankRevisio
                 continue;
             }
             EXPECT_EQ(run.exitCode, kNothingDone) << run.err;
-            // Nothing but INQUIRYs reached the drive: it was never offered.
-            EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-                return line.rfind("12 ", 0) == 0;
-            })) << testing::PrintToString(lines);
-            EXPECT_EQ(lines.size(), static_cast<std::size_t>(occurrence));
+            // The trace follows the drive a flash opens for itself: none was, the drive was
+            // never offered.
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
             EXPECT_FALSE(Contains(run.err, "Update Firmware")) << run.err;
             EXPECT_TRUE(Contains(run.out, R"("status": "nothing-done",)")) << run.out;
             EXPECT_TRUE(Contains(run.out, R"("revision_before": null,)")) << run.out;

@@ -191,7 +191,9 @@ TEST(PowerSupplies, MainsOnlineOrASystemBatteryDecides) {
         const platform::PowerState power = platform::linuxos::ReadPowerSupplies(root);
         EXPECT_EQ(power.onBattery, c.onBattery);
         EXPECT_EQ(power.batteryPercent, c.percent);
-        if (!c.text.empty()) EXPECT_EQ(platform::BatteryText(power), c.text);
+        if (!c.text.empty()) {
+            EXPECT_EQ(platform::BatteryText(power), c.text);
+        }
 
         std::vector<cli::AllowedByFlag> allowed;
         const auto refusal = cli::PowerRefusal(power, {}, allowed);
@@ -218,9 +220,9 @@ TEST(PowerSupplies, MainsOnlineOrASystemBatteryDecides) {
               "the computer runs on its battery, whose charge could not be read: a flash cut off "
               "by an empty battery leaves the drive without working firmware; connect the mains "
               "and try again, or add --allow-low-battery to flash anyway");
-    cli::ConsentFlags lowBattery;
-    lowBattery.lowBattery = true;
-    EXPECT_FALSE(cli::PowerRefusal({true, std::nullopt}, lowBattery, none));
+    cli::ConsentFlags allowLow;
+    allowLow.lowBattery = true;
+    EXPECT_FALSE(cli::PowerRefusal({true, std::nullopt}, allowLow, none));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].allowed,
               "a flash with the computer on its battery, whose charge could not be read");
