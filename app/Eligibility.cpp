@@ -9,6 +9,9 @@ namespace fwpak::app {
 bool TFlashForm::CheckCondition() {
     if (!Drives || Drives->Current() == nullptr) return false;
     const drive::CDDrive& current = *Drives->Current();
+    // A drive whose INQUIRY failed has no identity and no revision to judge: blank texts would
+    // pass any comparison's lower bound, or a package for any drive.
+    if (!current.IdentityKnown()) return false;
     const std::string productId = current.ProductId();
     const std::string revision = current.Revision();
 

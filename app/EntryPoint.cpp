@@ -26,7 +26,9 @@ void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
         outcome.productId = form.CurDrive->ProductId();
     }
     outcome.revisionBefore = form.RevisionBeforeFlash();
-    if (outcome.lastFlash == FlashResult::Completed && form.CurDrive != nullptr) {
+    // After a completed flash the drive was asked anew; no revision when it did not answer.
+    if (outcome.lastFlash == FlashResult::Completed && form.CurDrive != nullptr &&
+        form.CurDrive->IdentityKnown()) {
         outcome.revisionAfter = form.CurDrive->Revision();
     }
     outcome.method = form.CriticalMethod ? "critical" : form.ProfileMethod ? "profile" : "plain";

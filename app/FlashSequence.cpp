@@ -69,6 +69,12 @@ void TFlashForm::FlashButtonClick() {
     const int k = ComboBox.ItemIndex();
     lastFlash_ = FlashResult::NothingEligible;
     if (!DriveInList(k)) return;
+    // The revision the confirmation compares is the drive's own answer or nothing: a drive whose
+    // last INQUIRY failed (the refresh after an earlier flash) is not flashed on a blank one.
+    if (!CurDrive->IdentityKnown()) {
+        ShowMessage(DriveIdentityUnknown);
+        return;
+    }
     flashedEntry_ = k;
     lastFlash_ = FlashResult::Declined;
 
@@ -179,23 +185,24 @@ bool TFlashForm::ConfirmFlash(const std::string& current, const std::string& nex
                            ConfirmationQuestion(current, next)) == ui::Answer::Yes;
 }
 
-// The confirmation warns of a package that is not newer than the drive's firmware, unless the
-// package replaces any revision: then it is the plain update question.
+// What the confirmation asks goes by the revisions alone: a package older than the drive's
+// firmware, or the same one again, is that whatever revisions the package accepts.
 ui::Question TFlashForm::ConfirmationQuestion(const std::string& current,
                                               const std::string& next) const {
-    if (Package().AcceptsAnyRevision()) return ui::Question::Plain;
     const int order = CompareRevisions(current, next);
     if (order < 0) return ui::Question::Plain;
     return order > 0 ? ui::Question::OlderFirmware : ui::Question::SameFirmware;
 }
 
+// The text warns of a package that is not newer than the drive's firmware, unless the package
+// replaces any revision: then it is the plain update question.
 std::string TFlashForm::ConfirmationText(const std::string& current,
                                          const std::string& next) const {
     // The revisions come from the drive and the package: each is shown on the line it belongs to.
     const std::string shownCurrent = text::OneLine(current);
     const std::string update =
         "\nUpdate Firmware " + shownCurrent + " to " + text::OneLine(next) + " ?\n";
-    if (ConfirmationQuestion(current, next) == ui::Question::Plain) return update;
+    if (Package().AcceptsAnyRevision() || CompareRevisions(current, next) < 0) return update;
     return "\nWARNING !!!" +
            ("\n\nYour drive Firmware " + shownCurrent + " is aready the most updated !") + "\n" +
            update;

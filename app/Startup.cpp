@@ -101,19 +101,27 @@ std::string TFlashForm::SupportedDriveLines() const {
 }
 
 // Judges every detected drive. The drive list and ComboDrive stay in step: an eligible drive
-// beyond ComboDrive's capacity is not offered (it could not be selected).
+// beyond ComboDrive's capacity is not offered (it could not be selected). The line a drive is
+// listed by asks it anew; a drive whose fresh answer failed, or differs from the identity it was
+// judged by, is not offered but shown among the drives that are not eligible: what is flashed
+// is only ever what the drive itself said and was judged on.
 void TFlashForm::ListEligibleDrives(std::string& errorText) {
     errorText += "\nDetected drives:\n" + std::string(59, '-') + "\n";
     ComboDriveCount = 0;
     for (int i = 0; i < Drives->Count(); ++i) {
         Drives->Select(static_cast<int16_t>(i));
-        if (CheckCondition()) {
+        drive::CDDrive& current = *Drives->Current();
+        const std::string judgedLine = current.Line();
+        const bool eligible = CheckCondition();
+        const std::string line = current.DeviceLine();
+        const bool sameDrive = current.IdentityKnown() && line == judgedLine;
+        if (eligible && sameDrive) {
             if (ComboDriveCount < kComboDriveEntries) {
-                ComboBox.Add(Drives->Current()->DeviceLine());
+                ComboBox.Add(line);
                 ComboDrive[static_cast<std::size_t>(ComboDriveCount++)] = i;
             }
         } else {
-            errorText += text::OneLine(Drives->Current()->DeviceLine()) + "\n";
+            errorText += text::OneLine(line) + "\n";
         }
     }
 }

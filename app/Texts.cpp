@@ -36,4 +36,8 @@ const char* const DamagedImage =
     "The firmware image of this flasher is damaged: its size does not fit its image area.\n"
     "Nothing was sent to the drive.";
 
+const char* const DriveIdentityUnknown =
+    "The drive did not give its identity and firmware revision when it was last asked.\n"
+    "Nothing was sent to the drive. Start the program again once the drive answers.";
+
 }  // namespace fwpak::app

@@ -36,5 +36,8 @@ extern const char* const SimulatedNeedsNoRestart;
 // Shown instead of the confirmation when the package's image size is 0 or larger than the
 // image its region holds.
 extern const char* const DamagedImage;
+// Shown instead of the confirmation when the chosen drive's last INQUIRY failed (the refresh of
+// its entry after a flash): there is no revision of its own to compare with the package's.
+extern const char* const DriveIdentityUnknown;
 
 }  // namespace fwpak::app

@@ -221,6 +221,8 @@ int FlashRun::Run() {
     if (trace.IsOpen() && !trace.Close()) {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
+    NoteRevisionFlag(backend.AnsweredByFlag(), packageVersion_, result.outcome.revisionBefore,
+                     report_.allowedByFlags);
     chipConsent.NoteAllowed(report_.allowedByFlags);
     const int exitCode = Finish(result, backend);
     if (chipConsent.Refused()) return Refuse(chipConsent.RefusalText(), kExitNothingDone);

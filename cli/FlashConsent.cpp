@@ -11,6 +11,8 @@ const char* const kAnyDriveFlag = "--allow-any-drive";
 const char* const kShortImageFlag = "--allow-short-image";
 const char* const kUnknownChipFlag = "--allow-unknown-chip";
 const char* const kLowBatteryFlag = "--allow-low-battery";
+const char* const kOlderFlag = "--allow-older";
+const char* const kReinstallFlag = "--allow-reinstall";
 
 }  // namespace
 
@@ -42,16 +44,38 @@ std::optional<std::string> PowerRefusal(const platform::PowerState& power,
                                         const ConsentFlags& flags,
                                         std::vector<AllowedByFlag>& allowed) {
     if (!platform::BatteryTooLowForAFlash(power)) return std::nullopt;
-    const std::string below = "below " + std::to_string(platform::kSafeBatteryPercent) + " %";
+    // A charge that was read is below the safe level; one that could not be read is not said to be.
+    const std::string below = power.batteryPercent
+                                  ? "below " + std::to_string(platform::kSafeBatteryPercent) + " %"
+                                  : std::string();
     if (flags.lowBattery) {
         allowed.push_back({kLowBatteryFlag, "a flash with the computer " +
-                                                platform::BatteryText(power) + " (" + below + ")"});
+                                                platform::BatteryText(power) +
+                                                (below.empty() ? "" : " (" + below + ")")});
         return std::nullopt;
     }
-    return "the computer runs " + platform::BatteryText(power) + ", " + below +
+    return "the computer runs " + platform::BatteryText(power) +
+           (below.empty() ? "" : ", " + below) +
            ": a flash cut off by an empty battery leaves the drive without working firmware; "
            "connect the mains and try again, or add " +
            kLowBatteryFlag + " to flash anyway";
+}
+
+void NoteRevisionFlag(ui::terminal::RefusedWarning answeredByFlag,
+                      const std::string& packageVersion, const std::string& driveRevision,
+                      std::vector<AllowedByFlag>& allowed) {
+    switch (answeredByFlag) {
+        case ui::terminal::RefusedWarning::Older:
+            allowed.push_back({kOlderFlag, "the package's firmware " + packageVersion +
+                                               ", older than the drive's " + driveRevision});
+            break;
+        case ui::terminal::RefusedWarning::Reinstall:
+            allowed.push_back({kReinstallFlag, "the package's firmware " + packageVersion +
+                                                   " again, which the drive has already"});
+            break;
+        case ui::terminal::RefusedWarning::None:
+            break;
+    }
 }
 
 bool UnknownChipConsent::Answer(const std::array<uint8_t, 4>& flashId) {

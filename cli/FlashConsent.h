@@ -1,9 +1,11 @@
 // The burns fwpak-cli flash does not send on --yes alone: each needs its own flag, which says
-// the user means it. A package that accepts any drive, an image that does not fill the image
-// area, a drive whose flash chip matches no profile entry (an empty profile would be written
-// and burnt), and a flash on a computer that runs on a low battery. The package and the power
-// are judged before anything is sent; the chip is known only from the drive's own answer, so
-// the flash sequence asks before it writes the empty profile, and a refusal ends the run there.
+// the user means it. A package older than the drive's firmware or the same one again (by the
+// revisions alone, whatever revisions the package accepts), a package that accepts any drive, an
+// image that does not fill the image area, a drive whose flash chip matches no profile entry (an
+// empty profile would be written and burnt), and a flash on a computer that runs on a low battery.
+// The package and the power are judged before anything is sent; the chip is known only from the
+// drive's own answer, so the flash sequence asks before it writes the empty profile, and a refusal
+// ends the run there.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "cli/FlashReport.h"
 #include "package/PackageView.h"
 #include "platform/Power.h"
+#include "ui/terminal/TerminalBackend.h"
 
 namespace fwpak::cli {
 
@@ -36,6 +39,12 @@ std::optional<std::string> PackageConsentRefusal(const package::PackageView& pac
 std::optional<std::string> PowerRefusal(const platform::PowerState& power,
                                         const ConsentFlags& flags,
                                         std::vector<AllowedByFlag>& allowed);
+
+// Adds --allow-older or --allow-reinstall to `allowed` when that flag answered the
+// confirmation's warning (the terminal's AnsweredByFlag), naming both revisions.
+void NoteRevisionFlag(ui::terminal::RefusedWarning answeredByFlag,
+                      const std::string& packageVersion, const std::string& driveRevision,
+                      std::vector<AllowedByFlag>& allowed);
 
 // The answer to the flash sequence's question before an empty profile is written: yes only with
 // --allow-unknown-chip. It keeps the chip it was asked about for the refusal and the JSON result.

@@ -1,5 +1,6 @@
 #include "drive/Cddrive.h"
 
+#include <optional>
 #include <string_view>
 
 #include "common/TextFormat.h"
@@ -13,6 +14,9 @@ constexpr std::size_t kProductIdWidth = 24;
 constexpr std::size_t kRevisionWidth = 4;
 constexpr std::size_t kInquiryIdentityOffset = 8;
 constexpr uint32_t kInquiryLength = 128;
+// The standard INQUIRY data up to the end of the revision field (bytes 32-35): an answer shorter
+// than this does not carry the identity.
+constexpr uint32_t kInquiryStandardLength = 36;
 constexpr uint8_t kPeripheralTypeMask = 0x1F;  // INQUIRY byte 0, bits 0-4
 constexpr uint8_t kPeripheralTypeCdDvd = 0x05;
 
@@ -197,12 +201,13 @@ void CDDrive::SenseCode() {
 }
 
 bool CDDrive::Identify() {
+    // The identity is taken from this answer alone: nothing an earlier INQUIRY left in the
+    // buffer may stand in for bytes this one did not deliver.
+    channel_.InquiryBuffer.fill(0);
     channel_.UseInquiryBuffer = true;
-    const int32_t result =
-        SendCommand({0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, kDirectionIn, kInquiryLength);
+    SendCommand({0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, kDirectionIn, kInquiryLength);
     channel_.UseInquiryBuffer = false;
-    // A transport whose clean result is the length yields 128 here; both are nonzero.
-    if (result == 0) {
+    if (!InquiryAnswered()) {
         Line_.assign(1, '0');  // "0"; assign() sidesteps a false -Wrestrict of GCC 12 at -O3
         identity_.clear();
         return false;
@@ -213,6 +218,18 @@ bool CDDrive::Identify() {
     identity_ = text::RightAligned(from8, kIdentityWidth);
     Line_ = AddressPrefix(HaId_, Target_, Lun_, Letter_) + identity_;
     return true;
+}
+
+// The drive gave its identity only when the INQUIRY reached it, completed with GOOD status and
+// no sense, and (where the transport tells how much came back) delivered at least the standard
+// bytes that hold vendor, product and revision. A CHECK CONDITION whose sense reads 0 0 0 is no
+// answer, though the channel's clean test (sense key 0) would pass it.
+bool CDDrive::InquiryAnswered() const {
+    if (!Succeeded()) return false;
+    const DeviceHandle* handle = exclusive_ ? exclusive_.get() : Handle.get();
+    if (handle == nullptr) return false;
+    const std::optional<uint32_t> transferred = handle->LastTransferredIn();
+    return !transferred || *transferred >= kInquiryStandardLength;
 }
 
 std::string CDDrive::DeviceLine() {

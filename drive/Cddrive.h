@@ -52,7 +52,12 @@ class CDDrive {
     void SenseCode();
 
     bool Open();
+    // Sends the INQUIRY and rebuilds the device line from its answer; on any failure the line
+    // is "0" and the identity unknown.
     bool Identify();
+    // True when the last INQUIRY gave the drive's identity: the product id and revision are
+    // the drive's own. False after a failed one: they are blank and must not be judged.
+    bool IdentityKnown() const { return !identity_.empty(); }
 
     // For a flash: makes the device this program's alone, the transport's way. Either a second
     // open for this program alone (refused while the drive is mounted or another program holds
@@ -87,6 +92,7 @@ class CDDrive {
 
   private:
     void SetUpTransport();
+    bool InquiryAnswered() const;
 
     // The device's fields carry the names the drive's contract gives them; one that shares its
     // name with its accessor ends in '_'. The class's own fields are camelCase_.

@@ -106,8 +106,9 @@ TEST(LowBatteryWarning, ComesBeforeTheConfirmationOnlyOnALowBatteryAndARealDrive
         {"battery, charge unknown",
          {true, std::nullopt},
          true,
-         "The computer runs on its battery (charge unknown).\nIf the battery runs out during the "
-         "flash, the drive will not work any more.\nConnect the mains before you go on."},
+         "The computer runs on its battery, whose charge could not be read.\nIf the battery runs "
+         "out during the flash, the drive will not work any more.\nConnect the mains before you "
+         "go on."},
         {"battery at the safe level", {true, 25}, true, std::nullopt},
         {"simulated drive on a low battery", {true, 12}, false, std::nullopt},
     };

@@ -162,8 +162,9 @@ TEST(FlashSequence, PollingEndsWhenTheDriveIsReady) {
     EXPECT_EQ(fixture.platform.waits.size(), 4u);
 }
 
-// The box says what it asks as its text warns: a package older than the drive's firmware, the
-// same, or the plain update (also when the package replaces any revision).
+// The box says what it asks by the revisions alone: a package older than the drive's firmware,
+// the same, or the plain update. A package that replaces any revision shows the plain update
+// text, but asks as the revisions say (a yes given beforehand does not cover a downgrade).
 TEST(FlashSequence, ConfirmationTextAndIconFollowTheRevisionOrder) {
     const std::string update = "\nUpdate Firmware A150 to A130 ?\n";
     struct Case {
@@ -187,7 +188,9 @@ TEST(FlashSequence, ConfirmationTextAndIconFollowTheRevisionOrder) {
         {"A100-A199", "A120", "\nUpdate Firmware A120 to A130 ?\n", Icon::Question,
          ui::Question::Plain},
         {"-100--199", "A150", "\nUpdate Firmware A150 to A130 ?\n", Icon::Warning,
-         ui::Question::Plain},
+         ui::Question::OlderFirmware},
+        {"-100--199", "A130", "\nUpdate Firmware A130 to A130 ?\n", Icon::Question,
+         ui::Question::SameFirmware},
         {"-100--199", "A13", "\nUpdate Firmware A13  to A130 ?\n", Icon::Question,
          ui::Question::Plain},
     };
@@ -359,6 +362,36 @@ TEST(FlashSequence, FailedBurnKeepsTheLongTimeoutAndTheOldEntry) {
     EXPECT_EQ(form.ComboBox.Items(),
               std::vector<std::string>{"0-0-0 D: NORDA   DVD-ROM KRV-204 A120"});
     EXPECT_EQ(fixture.Messages(), std::vector<std::string>{"Write Buffer> 03 0C 00. 02, 0000"});
+}
+
+// After a completed flash the drive is asked who it is anew. When that INQUIRY fails (or is no
+// answer: CHECK CONDITION with sense 00 00 00) its entry shows "0", not the identity an earlier
+// answer left behind, and a second FLASH is refused before anything is sent: no revision
+// comparison runs on a blank revision.
+TEST(FlashSequence, ADriveThatDidNotAnswerAfterItsFlashIsNotFlashedAgain) {
+    using Sense = std::array<uint8_t, 3>;
+    for (const Sense& sense : {Sense{0x02, 0x04, 0x01}, Sense{0x00, 0x00, 0x00}}) {
+        SCOPED_TRACE(::testing::PrintToString(sense));
+        FlashSetup setup = SetupFor(FlashMethod::Plain, 16384);
+        // INQUIRYs 1 and 2 are start-up's; the third is the refresh after the burn.
+        setup.drive.faults = {
+            {0x12, 3, drive::sim::Fault::Kind::Sense, sense[0], sense[1], sense[2], 0}};
+        FlashFixture fixture(setup);
+        auto& form = fixture.Form();
+        fixture.Click();
+        EXPECT_TRUE(fixture.Drive().Burned());
+        EXPECT_EQ(form.GroupBox2.Caption(), kCompleted);
+        EXPECT_EQ(form.ComboBox.Items(), std::vector<std::string>{"0"});
+        EXPECT_EQ(form.ComboBox.ItemIndex(), 0);
+        EXPECT_FALSE(form.CurDrive->IdentityKnown());
+
+        fixture.ForgetRecords();
+        fixture.Click({Answer::Yes, Answer::No});
+        EXPECT_TRUE(fixture.Drive().Log().empty());
+        EXPECT_EQ(fixture.Messages(), std::vector<std::string>{app::DriveIdentityUnknown});
+        EXPECT_EQ(fixture.backend.shown.size(), 1u) << "no confirmation";
+        EXPECT_TRUE(fixture.backend.progress.empty());
+    }
 }
 
 // ---- The failure table ----------------------------------------------------------------------

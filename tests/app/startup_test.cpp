@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "support/FormFixture.h"
 
 namespace fwpak::test {
@@ -83,6 +88,112 @@ TEST(StartUp, NoEligibleDriveListsEveryDetectedDrive) {
                   "0-0-0 E: OTHERCO DVD-RW 9000     1.00\n");
     EXPECT_TRUE(f.application.QuitRequested());
     EXPECT_EQ(f.application.ExitCode(), 0);
+}
+
+// A machine on which one drive answers the drive list's INQUIRY (its second) with other bytes
+// than at open: `text` written over the answer at `offset`.
+struct RelabellingMachine : drive::sim::SimMachine {
+    struct Handle : drive::DeviceHandle {
+        Handle(const RelabellingMachine& m, std::unique_ptr<drive::DeviceHandle> i)
+            : machine(m), inner(std::move(i)) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            const drive::CommandOutcome outcome = inner->Execute(command);
+            if (command.cdb[0] == 0x12 && ++inquiries == 2) {
+                std::copy(machine.text.begin(), machine.text.end(),
+                          command.data.begin() + machine.offset);
+            }
+            return outcome;
+        }
+        const RelabellingMachine& machine;
+        std::unique_ptr<drive::DeviceHandle> inner;
+        unsigned inquiries = 0;
+    };
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        drive::OpenOutcome opened = drive::sim::SimMachine::Open(address, mode);
+        if (opened.handle && address.letter == letter) {
+            opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
+        }
+        return opened;
+    }
+    char letter = 'D';
+    std::size_t offset = 0;
+    std::string text;
+};
+
+// A drive is offered only as it answered when judged: one whose drive list INQUIRY fails, or
+// answers with another identity or revision, is shown among the drives not eligible (its line
+// as that answer gives it, "0" when it failed), whatever the package accepts; the drive behind
+// it is offered and becomes current.
+TEST(StartUp, ADriveThatAnswersTheListOtherwiseThanWhenJudgedIsNotOffered) {
+    const package::HeaderFields kAnyDrivePackage{"CDW-4816", "--", "A100-A199", "norda", "RELEASE",
+                                                 "A1B3.BIN", 0};
+    struct Change {
+        const char* what;
+        std::optional<drive::sim::Fault> fault;  // on the second INQUIRY
+        std::size_t offset;                      // or the answer changed here
+        std::string text;
+        std::string line;  // in the error text
+    };
+    auto fault = [](uint8_t key, uint8_t asc, uint8_t ascq) {
+        drive::sim::Fault f;
+        f.opcode = 0x12;
+        f.occurrence = 2;
+        f.key = key;
+        f.asc = asc;
+        f.ascq = ascq;
+        return f;
+    };
+    const Change changes[] = {
+        {"not ready", fault(0x02, 0x04, 0x01), 0, "", "0"},
+        {"CHECK CONDITION with sense 00 00 00", fault(0, 0, 0), 0, "", "0"},
+        {"another revision", std::nullopt, 32, "A151", "0-0-0 D: NORDA   CDW-4816        A151"},
+        {"another product", std::nullopt, 16, "CDW-4817", "0-0-0 D: NORDA   CDW-4817        A150"},
+    };
+    const package::HeaderFields packages[] = {
+        kRangePackage,
+        kAnyDrivePackage,
+        {"CDW-4816", "NORDA   CDW-4816", "---------", "norda", "RELEASE", "A1B3.BIN", 0}};
+    for (const package::HeaderFields& fields : packages) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + ", package " + fields.inquiry + " " +
+                         fields.fwRange);
+            for (const bool alone : {false, true}) {
+                FormFixture f;
+                RelabellingMachine machine;
+                machine.offset = change.offset;
+                machine.text = change.text;
+                auto changing = Drive("NORDA", "CDW-4816", "A150");
+                if (change.fault) changing.faults = {*change.fault};
+                machine.Add(changing);
+                if (!alone) machine.Add(Drive("NORDA", "CDW-4816", "A160"));
+                f.backend.AnswerYes();
+                f.region = MakeRegion(fields);
+                f.form = std::make_unique<app::TFlashForm>(
+                    app::FormServices{f.application, f.platform, machine,
+                                      package::PackageView(f.region), app::FirstEdition()});
+                auto& form = *f.form;
+
+                if (alone) {
+                    ASSERT_EQ(f.backend.shown.size(), 2u);
+                    EXPECT_EQ(f.backend.shown[1].icon, Icon::Error);
+                    EXPECT_TRUE(f.backend.shown[1].text.ends_with(
+                        "\nDetected drives:\n" + std::string(59, '-') + "\n" + change.line + "\n"))
+                        << f.backend.shown[1].text;
+                    EXPECT_TRUE(f.application.QuitRequested());
+                    EXPECT_EQ(form.ComboBox.Count(), 0);
+                    EXPECT_EQ(form.CurDrive, nullptr);
+                    continue;
+                }
+                EXPECT_EQ(form.ComboBox.Items(),
+                          std::vector<std::string>{"0-0-0 E: NORDA   CDW-4816        A160"});
+                EXPECT_EQ(form.ComboDrive[0], 1);
+                EXPECT_EQ(form.CurDrive, form.Drives->Item(1));
+                EXPECT_FALSE(f.application.QuitRequested());
+                // Nothing but the two INQUIRYs reached the drive left out.
+                EXPECT_EQ(machine.Drive(0).Log().size(), 2u);
+            }
+        }
+    }
 }
 
 TEST(StartUp, OnlyTheThirdOfThreeDrivesIsEligibleAndBecomesCurrent) {

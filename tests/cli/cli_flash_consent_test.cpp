@@ -5,6 +5,7 @@
 // A package whose image is empty or longer than the image area is bad input, both alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,11 +17,14 @@ namespace fwpak::test {
 namespace {
 
 // The first sample model takes NORDA CDW-4816 (critical method); 37 8C is its chip.
-std::string Machine(const std::string& flashId) {
-    return R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A150", )"
-           R"("flash_id": ")" +
-           flashId + R"("}]})";
+std::string Machine(const std::string& flashId, const std::string& revision = "A150") {
+    return R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": ")" + revision +
+           R"(", "flash_id": ")" + flashId + R"("}]})";
 }
+
+const char* const kAnyRevisionDatabase =
+    "[MODEL00]\nModel=CDW-4816\nInquiry=NORDA   CDW-4816\nFW-Range=---------\n"
+    "BINMask=A1*.BIN\nVendor=NORDA\nNote=RELEASE\n";
 
 const char* const kAnyDriveDatabase =
     "[MODEL00]\nModel=CDW-4816\nInquiry=--\nFW-Range=A100-A1ZZ\nBINMask=A1*.BIN\n"
@@ -36,7 +40,9 @@ class FlashConsent : public ::testing::Test {
     void SetUp() override {
         for (const char* name : {"Fwpak.INI", "A1B3.BIN"}) cli.CopySample(name);
         cli.WriteFile("Any.INI", kAnyDriveDatabase);
+        cli.WriteFile("AnyRevision.INI", kAnyRevisionDatabase);
         std::filesystem::create_directories(cli.Path("any"));
+        std::filesystem::create_directories(cli.Path("anyrevision"));
         // A short image: the sample's first 100000 bytes, under a name the mask takes.
         cli.WriteFile("A1S1.BIN", cli.ReadFile("A1B3.BIN").substr(0, 100000));
         cli.WriteFile("machine.json", Machine("37 8C 00 01"));
@@ -44,6 +50,7 @@ class FlashConsent : public ::testing::Test {
         Build({"--db", "Fwpak.INI", "--image", "A1B3.BIN"});                    // A1B3.EXE
         Build({"--db", "Fwpak.INI", "--image", "A1S1.BIN", "--any-size"});      // A1S1.EXE
         Build({"--db", "Any.INI", "--image", "A1B3.BIN", "--out-dir", "any"});  // any/A1B3.EXE
+        Build({"--db", "AnyRevision.INI", "--image", "A1B3.BIN", "--out-dir", "anyrevision"});
     }
 
     void Build(std::vector<std::string> more) {
@@ -148,6 +155,75 @@ TEST_F(FlashConsent, EachBurnNobodyAskedForIsRefusedUntilItsFlagIsGiven) {
                              std::string("\"allowed_by_flags\": [\n    ") + c.allowed + "\n  ]"))
             << flashed.out;
         EXPECT_TRUE(Contains(flashed.err, "Flash Completed."));
+    }
+}
+
+// --yes answers the upgrade only, by the revisions themselves: a package that accepts any
+// revision (FW-Range ---------) needs --allow-older for a downgrade and --allow-reinstall for the
+// same firmware again, as a package for a range does. The flag that let the flash through is in
+// the JSON result; one that answered nothing is not.
+TEST_F(FlashConsent, OlderAndSameFirmwareNeedTheirFlagsWhateverRevisionsThePackageAccepts) {
+    const std::string older =
+        "the package's firmware A1B3 is older than the drive's A1Z0; --yes does not answer that: "
+        "add --allow-older to flash it";
+    const std::string same =
+        "the drive has the package's firmware A1B3 already; --yes does not answer that: add "
+        "--allow-reinstall to flash it again";
+    const std::string olderAllowed = R"json([
+    {
+      "flag": "--allow-older",
+      "allowed": "the package's firmware A1B3, older than the drive's A1Z0"
+    }
+  ])json";
+    const std::string sameAllowed = R"json([
+    {
+      "flag": "--allow-reinstall",
+      "allowed": "the package's firmware A1B3 again, which the drive has already"
+    }
+  ])json";
+    struct Case {
+        const char* revision;
+        std::vector<std::string> flags;
+        int exitCode;
+        std::string refusal;  // or, when flashed, the JSON result's list
+    };
+    const Case cases[] = {
+        {"A150", {}, kDone, "[]"},
+        {"A150", {"--allow-older", "--allow-reinstall"}, kDone, "[]"},
+        {"A1Z0", {}, kNothingDone, older},
+        {"A1Z0", {"--allow-reinstall"}, kNothingDone, older},
+        {"A1Z0", {"--allow-older"}, kDone, olderAllowed},
+        {"A1B3", {}, kNothingDone, same},
+        {"A1B3", {"--allow-older"}, kNothingDone, same},
+        {"A1B3", {"--allow-reinstall"}, kDone, sameAllowed},
+    };
+    for (const char* flasher : {"A1B3.EXE", "anyrevision/A1B3.EXE"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(flasher) + " on " + c.revision + " " +
+                         testing::PrintToString(c.flags));
+            cli.WriteFile("revision.json", Machine("37 8C 00 01", c.revision));
+            std::filesystem::remove(cli.Path("trace.txt"));
+            std::vector<std::string> arguments = {"flash", flasher,  "--sim",   "revision.json",
+                                                  "--yes", "--json", "--trace", "trace.txt"};
+            arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+            const auto run = cli.Run(arguments);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            const auto lines = cli.TraceLines();
+            const bool written = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.rfind("3B ", 0) == 0;
+            });
+            if (c.exitCode == kDone) {
+                EXPECT_TRUE(Contains(run.out, "\"allowed_by_flags\": " + c.refusal + "\n}"))
+                    << run.out;
+                EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
+                continue;
+            }
+            EXPECT_TRUE(
+                Contains(run.err, "No (not answered beforehand)\nfwpak-cli: " + c.refusal + "\n"))
+                << run.err;
+            EXPECT_TRUE(Contains(run.out, R"("allowed_by_flags": [])")) << run.out;
+            EXPECT_FALSE(written) << "nothing written to the drive";
+        }
     }
 }
 

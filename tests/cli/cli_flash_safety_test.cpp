@@ -228,10 +228,12 @@ TEST_F(FlashSafety, AFlasherFollowsItsTemplatesEdition) {
               "fwpak-cli: B5A2.EXE: a flasher of edition 2; --edition 1 does not match it "
               "(without --edition the flasher's edition is followed)\n");
 
-    // The same package written from the first edition's template completes.
+    // The same package written from the first edition's template completes; its firmware B5A2
+    // is older than the drive's C100, which --yes alone does not answer, package for any
+    // revision or not.
     Build(1, "B5A2.BIN", FWPAK_TEMPLATE_PROGRAM);
     EXPECT_TRUE(Contains(cli.Run({"info", "B5A2.EXE"}).out, "kind: flasher\nedition: 1\n"));
-    const auto completed = Flash(c100, {}, "B5A2.EXE");
+    const auto completed = Flash(c100, {"--allow-older"}, "B5A2.EXE");
     EXPECT_EQ(completed.exitCode, kDone) << completed.err;
     EXPECT_TRUE(Contains(completed.err, "Flash Completed.\n"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "drive/Cddrives.h"
@@ -219,6 +220,101 @@ TEST(DriveChannel, ADriveWhoseInquiryFailsIsLeftOut) {
     EXPECT_EQ(drives.Current()->DeviceLine(), "0");
     EXPECT_EQ(drives.Current()->ProductId(), std::string(24, ' '));
     EXPECT_EQ(drives.Current()->Revision(), "    ");
+}
+
+// A machine whose drives report, for one INQUIRY, how many bytes came back (as SG_IO's
+// residual count tells it); every other command reports nothing.
+struct TransferCountingMachine : drive::sim::SimMachine {
+    struct Handle : DeviceHandle {
+        Handle(TransferCountingMachine& m, std::unique_ptr<DeviceHandle> i)
+            : machine(m), inner(std::move(i)) {}
+        CommandOutcome Execute(const ScsiCommand& command) override {
+            last.reset();
+            if (command.cdb[0] == 0x12 && ++machine.inquiries == machine.countedInquiry) {
+                last = machine.transferred;
+            }
+            return inner->Execute(command);
+        }
+        std::optional<uint32_t> LastTransferredIn() const override { return last; }
+        TransferCountingMachine& machine;
+        std::unique_ptr<DeviceHandle> inner;
+        std::optional<uint32_t> last;
+    };
+    OpenOutcome Open(const DeviceAddress& address, OpenMode mode) override {
+        OpenOutcome opened = drive::sim::SimMachine::Open(address, mode);
+        if (opened.handle)
+            opened.handle = std::make_unique<Handle>(*this, std::move(opened.handle));
+        return opened;
+    }
+    unsigned countedInquiry = 0;  // which INQUIRY of the machine, from 1
+    uint32_t transferred = 0;
+    unsigned inquiries = 0;
+};
+
+// The identity is the drive's answer or nothing: an INQUIRY counts only when delivered, GOOD
+// with sense 0 0 0, and (where the transport tells) at least the 36 standard bytes long. At
+// open a drive that does not answer so is left out; asked again (the drive list's line), it
+// has the line "0" and no identity, never the one an earlier answer left in the buffer.
+TEST(DriveChannel, AnInquiryGivesTheIdentityOnlyWhenAnsweredWhole) {
+    using Kind = drive::sim::Fault::Kind;
+    struct Case {
+        const char* what;
+        std::optional<drive::sim::Fault> fault;  // on the INQUIRY asked
+        std::optional<uint32_t> transferred;     // what the transport says came back
+        bool answered;
+    };
+    const Case cases[] = {
+        {"not ready", SenseFault(0x12, 1, 0x02, 0x04, 0x01), std::nullopt, false},
+        {"CHECK CONDITION with sense 00 00 00", SenseFault(0x12, 1, 0, 0, 0), std::nullopt, false},
+        {"key 0 with an ASC", SenseFault(0x12, 1, 0x00, 0x5D, 0x01), std::nullopt, false},
+        {"transport failure", TransportFault(0x12, 1, Kind::TransportFailure), std::nullopt, false},
+        {"time-out", TransportFault(0x12, 1, Kind::Timeout), std::nullopt, false},
+        {"35 bytes came back", std::nullopt, 35u, false},
+        {"36 bytes came back", std::nullopt, 36u, true},
+        {"the transport does not say", std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        for (unsigned occurrence : {1u, 2u}) {
+            SCOPED_TRACE(std::string(c.what) + ", INQUIRY " + std::to_string(occurrence));
+            TransferCountingMachine machine;
+            auto config = Drive("NORDA", "CDW-4816", "A150");
+            if (c.fault) {
+                drive::sim::Fault fault = *c.fault;
+                fault.occurrence = occurrence;
+                config.faults = {fault};
+            }
+            machine.Add(config);
+            if (c.transferred) {
+                machine.countedInquiry = occurrence;
+                machine.transferred = *c.transferred;
+            }
+            RecordedMessages messages;
+            CDDrives drives(machine, messages);
+            if (occurrence == 1) {
+                EXPECT_EQ(drives.Count(), c.answered ? 1 : 0);
+                if (!c.answered) {
+                    ASSERT_EQ(drives.LeftOut().size(), 1u);
+                    EXPECT_EQ(drives.LeftOut()[0].devicePath, "sim:D");
+                }
+                continue;
+            }
+            ASSERT_EQ(drives.Count(), 1);
+            CDDrive& drive = *drives.Current();
+            const std::string line = drive.DeviceLine();
+            EXPECT_EQ(drive.IdentityKnown(), c.answered);
+            if (c.answered) {
+                EXPECT_EQ(line, "0-0-0 D: NORDA   CDW-4816        A150");
+                EXPECT_EQ(drive.Revision(), "A150");
+            } else {
+                EXPECT_EQ(line, "0");
+                EXPECT_EQ(drive.ProductId(), std::string(24, ' '));
+                EXPECT_EQ(drive.Revision(), "    ");
+            }
+            // Answered or not, the next INQUIRY that is answered gives the identity again.
+            EXPECT_EQ(drive.DeviceLine(), "0-0-0 D: NORDA   CDW-4816        A150");
+            EXPECT_TRUE(drive.IdentityKnown());
+        }
+    }
 }
 
 TEST(DriveCollection, SelectionBoundsAndCapacity) {

@@ -205,6 +205,12 @@ Answer TerminalBackend::MessageBox(const std::string& text, const std::string& t
     if (question == Question::SameFirmware && !options_.allowReinstall) {
         notCovered = RefusedWarning::Reinstall;
     }
+    // A warning the yes given beforehand answers only because its flag allows it: the flag let
+    // the flash through.
+    if (options_.assumeYes && notCovered == RefusedWarning::None) {
+        if (question == Question::OlderFirmware) answeredByFlag_ = RefusedWarning::Older;
+        if (question == Question::SameFirmware) answeredByFlag_ = RefusedWarning::Reinstall;
+    }
     return Ask(question == Question::Restart, notCovered, box);
 }
 

@@ -79,6 +79,9 @@ class TerminalBackend : public Backend {
     int QuestionsAsked() const { return questionsAsked_; }
     // The warning the beforehand answer did not cover (answered No), if any.
     RefusedWarning Refused() const { return refused_; }
+    // The warning the beforehand answer covered only because its flag allowed it (answered
+    // Yes), if any.
+    RefusedWarning AnsweredByFlag() const { return answeredByFlag_; }
     // The text of the last message or OK box shown; empty when none.
     const std::string& LastMessage() const { return lastMessage_; }
 
@@ -108,6 +111,7 @@ class TerminalBackend : public Backend {
     bool declined_ = false;
     int questionsAsked_ = 0;
     RefusedWarning refused_ = RefusedWarning::None;
+    RefusedWarning answeredByFlag_ = RefusedWarning::None;
     std::string lastMessage_;
 };
 
