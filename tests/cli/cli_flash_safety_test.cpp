@@ -78,7 +78,7 @@ TEST_F(FlashSafety, ARequestBeforeTheBurnStopsAtTheNextCommandAndExits6) {
         {"SIGINT", "1B", 1, "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok"},
         {"SIGTERM", "3B", 10, "3B 05 01 02 00 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
         {"SIGHUP", "3C", 32, "3C 01 01 07 80 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
-        {"SIGQUIT", "3B", 20, "3B 05 01 02 00 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
+        {"SIGQUIT", "3B", 20, "3B 05 01 04 80 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
         // The last read-back: the burn would be next.
         {"SIGINT", "3C", 33, "3C 01 01 07 C0 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
     };

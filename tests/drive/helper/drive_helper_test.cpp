@@ -614,7 +614,7 @@ TEST(DriveHelperProgram, ANamedProgramThatIsNoHelperGivesNoTransport) {
 TEST(DriveHelperProgram, AProgramThatNeverGreetsIsGivenUpAfterTheLimit) {
     sim::SimMachine local;
     constexpr std::chrono::milliseconds kLimit{100};
-    for (const std::vector<std::string> command :
+    for (const std::vector<std::string>& command :
          {std::vector<std::string>{"/bin/cat"}, std::vector<std::string>{"/bin/sleep", "600"}}) {
         SCOPED_TRACE(command.front());
         const auto started = std::chrono::steady_clock::now();
