@@ -12,6 +12,7 @@ enum ExitCode : int {
     kExitNotAllowed = 4,             // no rights to the device or to WRITE BUFFER; drive in use
     kExitBurnFailed = 5,             // the burn was sent and failed or was interrupted
     kExitInterruptedBeforeBurn = 6,  // interrupted before the burn: the firmware is unchanged
+    kExitHelperEnded = 7,            // the drive helper ended before the flash: nothing was sent
 };
 
 }  // namespace fwpak::cli

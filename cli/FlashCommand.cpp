@@ -2,8 +2,10 @@
 // flash sequence, exactly as the window runs them, on that one drive (or the first eligible
 // drive of the simulated machine). What the window shows, the questions and the progress go to
 // the error stream; the standard output carries only the result (--json).
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 #include "app/Texts.h"
 #include "app/flasherfile/ProgramFile.h"
@@ -19,10 +21,12 @@
 #include "cli/MachineDrives.h"
 #include "cli/QuestionTerminal.h"
 #include "cli/Trace.h"
+#include "cli/TraceTarget.h"
 #include "common/TextFormat.h"
 #include "drive/RecordingTransport.h"
 #include "drive/SenseDecoding.h"
 #include "drive/SingleDeviceTransport.h"
+#include "drive/helper/Protocol.h"
 #include "drive/sim/MachineJson.h"
 #include "drive/sim/SimMachine.h"
 #include "package/PackageFile.h"
@@ -56,14 +60,54 @@ std::string RefusalOf(const package::PackageFile& file, const std::string& path)
     return {};
 }
 
+// The drive --device names, as the transport lists it: a link to a device (/dev/cdrom) and a
+// path with "." or ".." in it are resolved to the device itself. Anything else (no such
+// path, a drive letter) is compared as given.
+std::string DrivePathOf(const std::string& device) {
+    std::error_code error;
+    const auto status = std::filesystem::status(device, error);
+    if (error || (status.type() != std::filesystem::file_type::block &&
+                  status.type() != std::filesystem::file_type::character)) {
+        return device;
+    }
+    const auto resolved = std::filesystem::canonical(device, error);
+    return error ? device : resolved.string();
+}
+
+const char* const kHelperEndedBeforeFlash =
+    "the drive helper ended before the flash began; nothing was sent to the drive: run "
+    "fwpak-cli again";
+
 const char* const kBurnFailedAdvice =
     "the burn was sent and did not complete: the drive may need recovery (power-cycle it and "
     "flash again; a drive that no longer answers needs its maker's recovery procedure)";
 
+// A request to end the program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) from the first command the
+// run sends until its result is written: the flash sequence decides what the request stops,
+// and the JSON is never lost to it.
+class TerminationHeld {
+  public:
+    explicit TerminationHeld(platform::Platform& platform) : platform_(platform) {}
+    ~TerminationHeld() {
+        if (held_) platform_.ReleaseTermination();
+    }
+    TerminationHeld(const TerminationHeld&) = delete;
+    TerminationHeld& operator=(const TerminationHeld&) = delete;
+    void Hold() {
+        if (held_) return;
+        platform_.HoldTermination();
+        held_ = true;
+    }
+
+  private:
+    platform::Platform& platform_;
+    bool held_ = false;
+};
+
 class FlashRun {
   public:
     FlashRun(const CliContext& context, const FlashOptions& options, FlashReport& report)
-        : context_(context), options_(options), report_(report) {}
+        : context_(context), options_(options), report_(report), held_(context.platform) {}
 
     int Run();
 
@@ -84,6 +128,8 @@ class FlashRun {
     const FlashOptions& options_;
     FlashReport& report_;
     std::string packageVersion_;
+    std::string drivePath_;  // --device as the transport names the drive
+    TerminationHeld held_;   // released once the result is written, with this run
 };
 
 int FlashRun::ChooseEdition(const package::PackageFile& flasher) {
@@ -116,9 +162,13 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
     // when the set-up fails, the start-up reports it as the window does.
     if (transport.Setup().openResult != 0) return std::nullopt;
     for (const auto& address : transport.Scan()) {
-        if (transport.DevicePath(address) != options_.device) continue;
+        if (transport.DevicePath(address) != drivePath_) continue;
         const drive::OpenOutcome opened = transport.Open(address, drive::OpenMode::Exclusive);
         if (opened.handle) return std::nullopt;
+        // Not the drive's doing: the helper that reaches it is gone, and with it the flash.
+        if (opened.errorCode == drive::helper::kErrorHelperGone) {
+            return Refuse(kHelperEndedBeforeFlash, kExitHelperEnded);
+        }
         const std::string reason = options_.device +
                                    " can't be opened for this program alone, as a flash needs: " +
                                    transport.ErrorText(opened.errorCode);
@@ -133,6 +183,7 @@ std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
 
 int FlashRun::Run() {
     report_.device = options_.device;
+    drivePath_ = DrivePathOf(options_.device);
     QuestionTerminal questions;
     if (!options_.yes && !questions.Open(context_)) {
         return Refuse(
@@ -157,6 +208,17 @@ int FlashRun::Run() {
             PackageConsentRefusal(flasher.Package(), options_.consent, report_.allowedByFlags)) {
         return Refuse(*refusal, kExitNothingDone);
     }
+    if (!options_.tracePath.empty()) {
+        const std::string refusal = TraceTargetRefusal(
+            options_.tracePath, {{options_.flasher, "the flasher being flashed"},
+                                 {options_.simPath, "the simulated machine"},
+                                 {options_.device, "the drive"},
+                                 {options_.elevation.helperPath, "the drive helper"}});
+        if (!refusal.empty()) {
+            return Refuse(options_.tracePath + ": cannot write the trace: " + refusal,
+                          kExitBadInput);
+        }
+    }
 
     std::unique_ptr<drive::sim::SimMachine> machine;
     std::unique_ptr<MachineDrives> machineDrives;
@@ -174,11 +236,13 @@ int FlashRun::Run() {
         machineDrives =
             std::make_unique<MachineDrives>(context_, options_.elevation, context_.stdinIsTerminal);
         if (!machineDrives->Error().empty()) return Refuse(machineDrives->Error(), kExitFailed);
-        oneDevice = std::make_unique<drive::SingleDeviceTransport>(machineDrives->Transport(),
-                                                                   options_.device);
+        oneDevice =
+            std::make_unique<drive::SingleDeviceTransport>(machineDrives->Transport(), drivePath_);
         transport = oneDevice.get();
     }
 
+    // From here on commands reach the drive.
+    held_.Hold();
     // Before the user is asked anything: the rights, then the trace file, so neither stops
     // anything midway.
     if (const auto refused = CheckRights(*transport)) return *refused;
@@ -218,8 +282,11 @@ int FlashRun::Run() {
          edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err,
          noteFailure, [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); }});
 
-    if (trace.IsOpen() && !trace.Close()) {
-        ReportError(context_, options_.tracePath + ": the trace was not written whole");
+    if (trace.IsOpen()) {
+        report_.traceComplete = trace.Close();
+        if (!*report_.traceComplete) {
+            ReportError(context_, options_.tracePath + ": the trace was not written whole");
+        }
     }
     NoteRevisionFlag(backend.AnsweredByFlag(), packageVersion_, result.outcome.revisionBefore,
                      report_.allowedByFlags);
@@ -274,7 +341,8 @@ int FlashRun::Finish(const FlashSessionResult& result,
 
 int RunFlash(const CliContext& context, const FlashOptions& options) {
     FlashReport report;
-    report.exitCode = FlashRun(context, options, report).Run();
+    FlashRun run(context, options, report);
+    report.exitCode = run.Run();
     if (options.json) PrintFlashReport(context.out, report);
     // A result nobody could read changes nothing about the drive: the exit code stays.
     if (!context.out.flush()) {

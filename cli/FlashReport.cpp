@@ -23,6 +23,8 @@ const char* StatusName(int exitCode) {
             return "burn-failed";
         case kExitInterruptedBeforeBurn:
             return "interrupted";
+        case kExitHelperEnded:
+            return "helper-ended";
         default:
             break;
     }
@@ -57,6 +59,9 @@ void PrintFlashReport(std::ostream& out, const FlashReport& report) {
         document["allowed_by_flags"].push_back(
             {{"flag", allowed.flag}, {"allowed", allowed.allowed}});
     }
+    document["trace_complete"] = report.traceComplete
+                                     ? nlohmann::ordered_json(*report.traceComplete)
+                                     : nlohmann::ordered_json(nullptr);
     PrintJson(out, document);
 }
 

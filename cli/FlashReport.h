@@ -27,16 +27,20 @@ struct FlashReport {
     std::string message;         // the last text the user was shown of the outcome
     std::string sense;           // a failed drive command's numbers in words; empty otherwise
     std::vector<AllowedByFlag> allowedByFlags;
+    // With --trace: whether the trace holds every command sent (false when a write to it
+    // failed, a full disk); unset without a trace.
+    std::optional<bool> traceComplete;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
-// "burn-failed", "interrupted".
+// "burn-failed", "interrupted", "helper-ended".
 const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
 //  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense",
-//  "allowed_by_flags"}; empty texts are null; "allowed_by_flags" lists {"flag", "allowed"} for
-// each flag that let something through.
+//  "allowed_by_flags", "trace_complete"}; empty texts are null; "allowed_by_flags" lists
+// {"flag", "allowed"} for each flag that let something through; "trace_complete" is null
+// without a trace.
 void PrintFlashReport(std::ostream& out, const FlashReport& report);
 
 }  // namespace fwpak::cli

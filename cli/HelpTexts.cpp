@@ -20,6 +20,8 @@ constexpr ExitCodeMeaning kExitCodes[] = {
     {kExitBurnFailed,
      "The burn was sent and failed or was interrupted: the drive may need recovery."},
     {kExitInterruptedBeforeBurn, "Interrupted before the burn: the drive's firmware is unchanged."},
+    {kExitHelperEnded,
+     "The drive helper ended before the flash began: nothing was sent to the drive."},
 };
 
 struct Example {

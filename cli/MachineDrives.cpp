@@ -23,7 +23,13 @@ MachineDrives::MachineDrives(const CliContext& context, const ElevationOptions& 
             error_ = "--elevate needs pkexec, fwpak-drive-helper and its polkit action installed";
             break;
         case drive::helper::ReachFailure::HelperDidNotStart:
-            error_ = "the drive helper did not start (authentication cancelled or refused?)";
+            // A program named with --helper starts without asking: when it gives no greeting, it
+            // is not the helper (or not one of this version).
+            error_ = options.helperPath.empty()
+                         ? "the drive helper did not start (authentication cancelled or refused?)"
+                         : options.helperPath +
+                               " is not a Fwpak drive helper: it did not start, or did not "
+                               "greet as one of this version";
             break;
         case drive::helper::ReachFailure::None:
             break;

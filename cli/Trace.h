@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "drive/sim/SimDrive.h"
 
@@ -16,6 +17,10 @@ namespace fwpak::cli {
 const char* TraceResult(const drive::CommandOutcome& outcome);
 
 std::string FormatTraceLine(const drive::sim::LoggedCommand& command);
+
+// Whether `line` (without its line end) is a line FormatTraceLine writes: how an earlier trace
+// is told from any other file before it is replaced.
+bool IsTraceLine(std::string_view line);
 
 void WriteTrace(std::ostream& out, std::span<const drive::sim::LoggedCommand> commands);
 

@@ -2,6 +2,7 @@
 // in tests), and the length-prefixed frames carried over it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +16,9 @@ class Channel {
     virtual bool Read(std::span<uint8_t> bytes) = 0;
     // Writes all of `bytes`; false when the other side is gone.
     virtual bool Write(std::span<const uint8_t> bytes) = 0;
+    // Waits at most `limit` for something to read (or the stream's end): false when nothing
+    // came in time. A channel that cannot wait says true at once and leaves it to Read.
+    virtual bool AwaitData(std::chrono::milliseconds /*limit*/) { return true; }
 };
 
 enum class FrameRead {

@@ -109,9 +109,11 @@ class HelperDeviceHandle : public DeviceHandle {
 
 }  // namespace
 
-std::unique_ptr<HelperTransport> HelperTransport::Connect(std::unique_ptr<Channel> channel,
-                                                          const Transport& local) {
+std::unique_ptr<HelperTransport> HelperTransport::Connect(
+    std::unique_ptr<Channel> channel, const Transport& local,
+    std::optional<std::chrono::milliseconds> greetingLimit) {
     if (!channel) return nullptr;
+    if (greetingLimit && !channel->AwaitData(*greetingLimit)) return nullptr;
     auto connection = std::make_shared<Connection>(std::move(channel));
     const auto greeting = connection->Answer(ReplyType::Ready);
     if (!greeting || greeting->type != ReplyType::Ready || greeting->version != kProtocolVersion) {

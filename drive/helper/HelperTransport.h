@@ -3,8 +3,10 @@
 // its own rights. Used when this process may not write to drives itself.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "drive/Transport.h"
 #include "drive/helper/Channel.h"
@@ -14,10 +16,13 @@ namespace fwpak::drive::helper {
 class HelperTransport : public Transport {
   public:
     // Reads the helper's greeting. Null when the channel ends first (the helper did not start,
-    // or the user cancelled the authentication) or the helper speaks another protocol version.
+    // or the user cancelled the authentication), the helper speaks another protocol version, or
+    // no greeting came within `greetingLimit` (a program that is no helper and never answers);
+    // without a limit the wait is as long as the authentication before it takes.
     // `local` supplies the system's error texts and must outlive the transport.
-    static std::unique_ptr<HelperTransport> Connect(std::unique_ptr<Channel> channel,
-                                                    const Transport& local);
+    static std::unique_ptr<HelperTransport> Connect(
+        std::unique_ptr<Channel> channel, const Transport& local,
+        std::optional<std::chrono::milliseconds> greetingLimit = std::nullopt);
     ~HelperTransport() override;
 
     bool PassThrough() const override { return true; }

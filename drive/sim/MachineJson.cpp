@@ -30,7 +30,8 @@ const json* Find(const json& object, const char* key) {
 // the program does then).
 // SIGABRT ends the program at once, as a crash would.
 #ifdef SIGHUP
-const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or \"SIGABRT\"";
+const char* const kSignalNames =
+    "expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\", \"SIGQUIT\" or \"SIGABRT\"";
 #else
 const char* const kSignalNames = "expected \"SIGINT\", \"SIGTERM\" or \"SIGABRT\"";
 #endif
@@ -41,6 +42,7 @@ std::optional<int> SignalNumber(const std::string& name) {
     if (name == "SIGABRT") return SIGABRT;
 #ifdef SIGHUP
     if (name == "SIGHUP") return SIGHUP;
+    if (name == "SIGQUIT") return SIGQUIT;
 #endif
     return std::nullopt;
 }

@@ -30,7 +30,8 @@ class LinuxPlatform : public Platform {
     // logind.
     std::unique_ptr<ShutdownHold> HoldOffShutdown(const std::string& who,
                                                   const std::string& why) override;
-    // SIGINT, SIGTERM and SIGHUP only noted while held (platform/linux/TerminationSignals.h).
+    // SIGINT, SIGTERM, SIGHUP and SIGQUIT only noted while held
+    // (platform/linux/TerminationSignals.h).
     void HoldTermination() override;
     void ReleaseTermination() override;
     bool TerminationRequested() const override;

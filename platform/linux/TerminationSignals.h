@@ -1,5 +1,6 @@
 // Holding off the signals that end a process at a person's or the system's request: SIGINT
-// (Ctrl-C), SIGTERM and SIGHUP (the terminal closed). While held, each only sets a flag.
+// (Ctrl-C), SIGTERM, SIGHUP (the terminal closed) and SIGQUIT (Ctrl-\). While held, each only
+// sets a flag; one the process ignores stays ignored.
 #pragma once
 
 namespace fwpak::platform::linuxos {

@@ -78,6 +78,7 @@ TEST_F(FlashSafety, ARequestBeforeTheBurnStopsAtTheNextCommandAndExits6) {
         {"SIGINT", "1B", 1, "1B 00 00 00 03 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok"},
         {"SIGTERM", "3B", 10, "3B 05 01 02 00 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
         {"SIGHUP", "3C", 32, "3C 01 01 07 80 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
+        {"SIGQUIT", "3B", 20, "3B 05 01 04 80 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok"},
         // The last read-back: the burn would be next.
         {"SIGINT", "3C", 33, "3C 01 01 07 C0 00 00 40 00 00 00 00 | in 16384 | 00 00 00 | ok"},
     };
@@ -96,20 +97,57 @@ TEST_F(FlashSafety, ARequestBeforeTheBurnStopsAtTheNextCommandAndExits6) {
     }
 }
 
-// During the burn requests wait (a second one too): the burn returns, the drive list is
-// refreshed, the run completes and says why it went on.
+// During the burn requests wait (a second one too, and SIGQUIT like the others): the burn
+// returns, the drive list is refreshed, the run completes and says why it went on.
 TEST_F(FlashSafety, RequestsDuringTheBurnWaitForItToReturn) {
-    const auto run =
-        Flash(Machine("A150", SignalAt("3B", 35, "SIGINT") + ", " + SignalAt("3B", 35, "SIGTERM")),
-              {"--json"});
+    for (const std::string& faults :
+         {SignalAt("3B", 35, "SIGINT") + ", " + SignalAt("3B", 35, "SIGTERM"),
+          SignalAt("3B", 35, "SIGQUIT")}) {
+        SCOPED_TRACE(faults);
+        const auto run = Flash(Machine("A150", faults), {"--json"});
+        EXPECT_EQ(run.exitCode, kDone) << run.err;
+        const std::string burnPhase = "Don't turn off the system, Flash is in progress...\n";
+        EXPECT_TRUE(Contains(run.err, burnPhase + kHeldDuringBurn + "\nFlash Completed.\n"))
+            << run.err;
+        const auto lines = cli.TraceLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], kBurnLine);
+        EXPECT_EQ(lines.back(), kInquiryLine);
+        EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
+    }
+}
+
+// From the drive list's first INQUIRY on, a request no longer ends the process: the run stops
+// before the flash sends anything and the JSON result is written.
+TEST_F(FlashSafety, RequestsDuringTheStartUpAreHeldAndTheJsonIsWritten) {
+    for (const std::string signal : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"}) {
+        for (const int occurrence : {1, 2}) {
+            SCOPED_TRACE(signal + " at INQUIRY #" + std::to_string(occurrence));
+            const auto run = Flash(Machine("A150", SignalAt("12", occurrence, signal)), {"--json"});
+            EXPECT_EQ(run.exitCode, kInterruptedBeforeBurn) << run.err;
+            EXPECT_TRUE(Contains(run.out, R"("status": "interrupted",)")) << run.out;
+            EXPECT_TRUE(Contains(run.out, R"("burn_sent": false,)"));
+            const auto lines = cli.TraceLines();
+            ASSERT_FALSE(lines.empty());
+            // Only the drive list's INQUIRYs: nothing of the flash was sent.
+            EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("12 ", 0) == 0;
+            })) << lines.back();
+        }
+    }
+}
+
+// A signal the run was started with ignored (nohup, a background job) asks for nothing: the
+// flash completes as if it never came.
+TEST_F(FlashSafety, ASignalIgnoredAtStartStaysIgnored) {
+    cli.WriteFile("machine.json", Machine("A150", SignalAt("3B", 10, "SIGINT") + ", " +
+                                                      SignalAt("3C", 3, "SIGHUP")));
+    const auto run = cli.Run(
+        {"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--trace", "trace.txt", "--json"},
+        "", "trap '' INT HUP; ");
     EXPECT_EQ(run.exitCode, kDone) << run.err;
-    const std::string burnPhase = "Don't turn off the system, Flash is in progress...\n";
-    EXPECT_TRUE(Contains(run.err, burnPhase + kHeldDuringBurn + "\nFlash Completed.\n")) << run.err;
     const auto lines = cli.TraceLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], kBurnLine);
-    EXPECT_EQ(lines.back(), kInquiryLine);
-    EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kBurnLine), 1);
 }
 
 // The trace is written as the commands return: a run that dies midway leaves every command
@@ -123,12 +161,79 @@ TEST_F(FlashSafety, ARunThatDiesMidwayLeavesItsTrace) {
     EXPECT_EQ(lines.back(), "3B 05 01 01 C0 00 00 40 00 00 00 00 | out 16384 | 00 00 00 | ok");
 }
 
+// The trace never takes the place of a file the run reads, nor of any existing file but an
+// earlier trace (or an empty file: nothing in it is lost). A refusal comes before anything is
+// sent: the error stream holds only it (-v would show every command sent).
+TEST_F(FlashSafety, TheTraceReplacesOnlyAnEarlierTraceOrNothing) {
+    const std::string earlier = std::string(kInquiryLine) + "\n";
+    cli.WriteFile("machine.json", Machine("A150"));
+    cli.WriteFile("notes.txt", "my notes\n");
+    cli.WriteFile("earlier.trace", earlier);
+    cli.WriteFile("empty.txt", "");
+    std::filesystem::create_symlink("A1B3.EXE", cli.Path("flasher-link"));
+    const std::string flasher = cli.ReadFile("A1B3.EXE");
+    const std::string machine = cli.ReadFile("machine.json");
+    const std::string isTheFlasher =
+        "it is the flasher being flashed (A1B3.EXE); the trace never replaces it";
+    struct Case {
+        std::string path;
+        std::string refusal;  // empty: written
+    };
+    const Case cases[] = {
+        {"A1B3.EXE", isTheFlasher},
+        {"./A1B3.EXE", isTheFlasher},
+        {"flasher-link", isTheFlasher},
+        {"machine.json", "it is the simulated machine (machine.json); the trace never replaces it"},
+        {"notes.txt",
+         "an existing file that is not a trace; the trace replaces only an earlier trace: name "
+         "a new file"},
+        {"earlier.trace", ""},
+        {"empty.txt", ""},
+        {"new.trace", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto run = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "-v",
+                                  "--trace", c.path, "--json"});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.exitCode, kDone) << run.err;
+            EXPECT_EQ(cli.ReadFile(c.path).rfind(kInquiryLine, 0), 0u);
+            EXPECT_TRUE(Contains(cli.ReadFile(c.path), kBurnLine));
+            EXPECT_TRUE(Contains(run.out, R"("trace_complete": true)")) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, kBadInput);
+        EXPECT_EQ(run.err,
+                  "fwpak-cli: " + c.path + ": cannot write the trace: " + c.refusal + "\n");
+        EXPECT_TRUE(Contains(run.out, R"("burn_sent": false,)")) << run.out;
+        EXPECT_TRUE(Contains(run.out, R"("trace_complete": null)")) << run.out;
+    }
+    EXPECT_EQ(cli.ReadFile("A1B3.EXE"), flasher);
+    EXPECT_EQ(cli.ReadFile("machine.json"), machine);
+    EXPECT_EQ(cli.ReadFile("notes.txt"), "my notes\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(cli.Path("flasher-link")));
+}
+
+// A trace that could not be written whole (the file size limit stands for a full disk) says so
+// in the JSON; the flash's own outcome is unchanged.
+TEST_F(FlashSafety, ATraceCutShortIsNotCompleteInTheJson) {
+    cli.WriteFile("machine.json", Machine("A150"));
+    const auto run = cli.Run({"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "-q",
+                              "--trace", "trace.txt", "--json"},
+                             "", "ulimit -f 2; trap '' XFSZ; ");
+    EXPECT_EQ(run.exitCode, kDone) << run.err;
+    EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
+    EXPECT_TRUE(Contains(run.out, R"("trace_complete": false)")) << run.out;
+    EXPECT_TRUE(Contains(run.err, "fwpak-cli: trace.txt: the trace was not written whole\n"));
+    EXPECT_FALSE(Contains(cli.ReadFile("trace.txt"), kBurnLine));
+}
+
 TEST_F(FlashSafety, TheTraceRefusesLinksOtherFilesAndASecondRun) {
     cli.WriteFile("precious", "keep me\n");
     std::filesystem::create_symlink("precious", cli.Path("link.txt"));
     ASSERT_EQ(::mkfifo(cli.Path("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(cli.Path("trace-dir"));
-    cli.WriteFile("busy.txt", "the first run's record\n");
+    cli.WriteFile("busy.txt", std::string(kInquiryLine) + "\n");
     const int held = ::open(cli.Path("busy.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // as a first run holds it
@@ -149,7 +254,7 @@ TEST_F(FlashSafety, TheTraceRefusesLinksOtherFilesAndASecondRun) {
     }
     ::close(held);
     EXPECT_EQ(cli.ReadFile("precious"), "keep me\n");
-    EXPECT_EQ(cli.ReadFile("busy.txt"), "the first run's record\n");
+    EXPECT_EQ(cli.ReadFile("busy.txt"), std::string(kInquiryLine) + "\n");
 
     // Once the first run has let go, the file is taken and written anew.
     const auto run =
@@ -257,7 +362,8 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "edition": 1,
   "message": "Flash Completed.",
   "sense": null,
-  "allowed_by_flags": []
+  "allowed_by_flags": [],
+  "trace_complete": true
 }
 )");
     EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));

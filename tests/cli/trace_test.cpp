@@ -40,6 +40,39 @@ TEST(Trace, OneLinePerCommandWithDirectionLengthSenseAndResult) {
               "00 00 00 00 00 00 00 00 00 00 00 00 | in 0 | 02 3A 00 | sense\n");
 }
 
+// An earlier trace is told from any other file by its first line: every line WriteTrace writes
+// is one, and a file that merely resembles it is not.
+TEST(Trace, RecognisesItsOwnLinesOnly) {
+    const drive::sim::LoggedCommand written[] = {
+        Command({0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, drive::DataDirection::In, 128,
+                drive::sim::Good()),
+        Command({0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, drive::DataDirection::In, 0,
+                NotDelivered()),
+        Command({0x3C, 0x01, 0x01, 0, 0, 0, 0, 0x40, 0, 0, 0, 0}, drive::DataDirection::In, 16384,
+                drive::sim::CheckCondition(0x03, 0x0C, 0x00)),
+    };
+    for (const auto& command : written) EXPECT_TRUE(IsTraceLine(FormatTraceLine(command)));
+
+    const char* const others[] = {
+        "",
+        "keep me",
+        "[Unit]",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok ",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | okay",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 | ok",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in | 00 00 00 | ok",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | up 128 | 00 00 00 | ok",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in 12a | 00 00 00 | ok",
+        "12 00 00 00 80 0 00 00 00 00 00 00 | in 128 | 00 00 00 | ok",
+        "12 00 00 00 80 00 00 00 00 00 00 0c | in 128 | 00 00 00 | ok",
+        "12  00 | in 128 | 00 00 00 | ok",
+        " | in 128 | 00 00 00 | ok",
+        "12 00 00 00 80 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok | ok",
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | in 0 | 00 00 00 | ok",
+    };
+    for (const char* line : others) EXPECT_FALSE(IsTraceLine(line)) << line;
+}
+
 TEST(Trace, ACommandThatDidNotRunIsAFailureWhateverItsBytesSay) {
     // Not delivered: the sense bytes mean nothing, and the channel holds 00 00 00.
     drive::CommandOutcome lost = drive::sim::CheckCondition(0x03, 0x0C, 0x00);

@@ -1,9 +1,12 @@
 #include "drive/helper/posix/FdChannel.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace fwpak::drive::helper::posix {
 
@@ -35,6 +38,22 @@ bool FdChannel::Read(std::span<uint8_t> bytes) {
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+// A signal that interrupts the wait (held ones only set a flag) shortens it by nothing: the
+// wait goes on for what is left of the limit.
+bool FdChannel::AwaitData(std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd watched{in_, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;  // Read reports the failure
+    }
 }
 
 bool FdChannel::Write(std::span<const uint8_t> bytes) {

@@ -20,6 +20,8 @@ class FdChannel : public Channel {
 
     bool Read(std::span<uint8_t> bytes) override;
     bool Write(std::span<const uint8_t> bytes) override;
+    // poll(2) on the reading descriptor.
+    bool AwaitData(std::chrono::milliseconds limit) override;
 
   protected:
     // Closes both descriptors now (when owned); later calls fail.

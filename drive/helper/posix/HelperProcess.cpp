@@ -1,6 +1,7 @@
 #include "drive/helper/posix/HelperProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,14 @@ class ChildChannel : public FdChannel {
         int status = 0;
         while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
+    }
+
+    // A program that said nothing in time is no helper: it was sent nothing, and it is ended,
+    // so the wait for it above ends too (it may read no input and never see the pipe close).
+    bool AwaitData(std::chrono::milliseconds limit) override {
+        if (FdChannel::AwaitData(limit)) return true;
+        ::kill(child_, SIGKILL);
+        return false;
     }
 
   private:

@@ -1,4 +1,5 @@
 // The drive helper on Linux: the installed fwpak-drive-helper, started through pkexec.
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* kPkexec = "/usr/bin/pkexec";
 constexpr const char* kHelperPath = FWPAK_DRIVE_HELPER_PATH;
 constexpr const char* kPolicyPath = FWPAK_DRIVE_HELPER_POLICY;
+// A helper started directly greets at once; a program that has not greeted by then is none.
+// (Through pkexec the greeting waits for the user's authentication: no limit there.)
+constexpr std::chrono::milliseconds kDirectHelperGreetingLimit{5000};
 
 bool Present(const char* path) {
     std::error_code error;
@@ -31,7 +35,8 @@ std::unique_ptr<Transport> StartDriveHelper(const Transport& local,
     auto channel = directHelper.empty() ? posix::StartHelperProcess({kPkexec, kHelperPath})
                                         : posix::StartHelperProcess({directHelper});
     if (!channel) return nullptr;
-    return HelperTransport::Connect(std::move(channel), local);
+    if (directHelper.empty()) return HelperTransport::Connect(std::move(channel), local);
+    return HelperTransport::Connect(std::move(channel), local, kDirectHelperGreetingLimit);
 }
 
 }  // namespace fwpak::drive::helper

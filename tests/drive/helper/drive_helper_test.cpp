@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <thread>
@@ -605,6 +606,25 @@ TEST(DriveHelperProgram, ANamedProgramThatIsNoHelperGivesNoTransport) {
     sim::SimMachine local;
     EXPECT_EQ(HelperTransport::Connect(posix::StartHelperProcess({"/bin/true"}), local), nullptr);
     EXPECT_EQ(posix::StartHelperProcess({"/nonexistent/fwpak-drive-helper"}), nullptr);
+}
+
+// A program that never greets is given up once the hand-shake's limit has passed, and ended
+// (the channel's end waits for it): one that waits for input, and one that reads none. The
+// real helper greets well within the same limit.
+TEST(DriveHelperProgram, AProgramThatNeverGreetsIsGivenUpAfterTheLimit) {
+    sim::SimMachine local;
+    constexpr std::chrono::milliseconds kLimit{100};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"/bin/cat"}, std::vector<std::string>{"/bin/sleep", "600"}}) {
+        SCOPED_TRACE(command.front());
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(HelperTransport::Connect(posix::StartHelperProcess(command), local, kLimit),
+                  nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
+    EXPECT_NE(HelperTransport::Connect(posix::StartHelperProcess({FWPAK_DRIVE_HELPER_PROGRAM}),
+                                       local, std::chrono::milliseconds(5000)),
+              nullptr);
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST(MachineJson, RefusesMalformedDescriptionsNamingThePlaceAndReason) {
         // A system without SIGHUP (Windows) names only the signals it has.
         {withFault(R"({"opcode": "3B", "signal": "SIGKILL"})"),
 #ifdef SIGHUP
-         "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\" or "
-         "\"SIGABRT\""},
+         "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\", \"SIGHUP\", "
+         "\"SIGQUIT\" or \"SIGABRT\""},
 #else
          "drives[0].faults[0].signal: expected \"SIGINT\", \"SIGTERM\" or \"SIGABRT\""},
 #endif
