@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/TextFormat.h"
+#include "drive/WholeAnswer.h"
 
 namespace fwpak::drive {
 
@@ -118,6 +119,14 @@ void CDDrive::CloseExclusive() {
 }
 
 std::string CDDrive::ErrorText(uint32_t errorCode) const {
+    return ChannelErrorText(errorCode);
+}
+
+std::string CDDrive::ChannelErrorText(uint32_t errorCode) const {
+    if (errorCode == kErrorShortTransfer) {
+        return "The drive sent " + std::to_string(lastTransferredIn_.value_or(0)) + " of the " +
+               std::to_string(lastLength_) + " bytes the command asked for.";
+    }
     return channel_.transport.ErrorText(errorCode);
 }
 
@@ -130,6 +139,8 @@ int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t directi
 
     DeviceHandle* handle = exclusive_ ? exclusive_.get() : Handle.get();
     CommandOutcome outcome;
+    lastTransferredIn_.reset();
+    lastLength_ = length;
     if (handle == nullptr) {
         outcome.errorCode = kErrorDeviceNotOpen;
     } else if (length > capacity) {
@@ -142,6 +153,16 @@ int32_t CDDrive::SendCommand(const std::array<uint8_t, 12>& cdb, uint8_t directi
         command.data = std::span<uint8_t>(buffer, length);
         command.timeoutSeconds = channel_.Timeout;
         outcome = handle->Execute(command);
+        if (command.direction == DataDirection::In) {
+            lastTransferredIn_ = handle->LastTransferredIn();
+        }
+        // A drive that ends GOOD having sent less than asked leaves the rest of the buffer as
+        // zeros, which must never pass for its answer where that answer is read whole.
+        if (outcome.delivered && outcome.senseKeyByte == 0 && lastTransferredIn_ &&
+            *lastTransferredIn_ < length && AnswerReadWhole(cdb)) {
+            outcome.delivered = false;
+            outcome.errorCode = kErrorShortTransfer;
+        }
     }
 
     TransportOk = outcome.delivered;
@@ -180,18 +201,18 @@ CommandFailure CDDrive::LastFailure() const {
     failure.asc = Asc_;
     failure.ascq = Ascq_;
     failure.status = Status_;
-    failure.statusKind =
-        channel_.transport.PassThrough() ? StatusKind::Scsi : StatusKind::AspiRequest;
     failure.errorCode = LastError_;
-    failure.errorKind = channel_.transport.ErrorKindOf(LastError_);
-    if (LastError_ != 0) failure.errorText = channel_.transport.ErrorText(LastError_);
+    failure.errorKind = LastError_ == kErrorShortTransfer
+                            ? CommonErrorKind(LastError_)
+                            : channel_.transport.ErrorKindOf(LastError_);
+    if (LastError_ != 0) failure.errorText = ChannelErrorText(LastError_);
     return failure;
 }
 
 void CDDrive::SenseCode() {
     LastError_ = pendingError_;
     if (!channel_.ShowErrors) return;
-    const std::string systemText = channel_.transport.ErrorText(LastError_);
+    const std::string systemText = ChannelErrorText(LastError_);
     channel_.MessageText =
         "SenseCode: " + text::Hex(SenseKey_, 2) + " " + text::Hex(Asc_, 2) + " " +
         text::Hex(Ascq_, 2) + ", " + text::Hex(Status_, 2) +

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drive/ChannelState.h"
@@ -38,13 +39,15 @@ class CDDrive {
     // True when the last command reached the drive and the drive completed it. A command
     // whose transport failed leaves the sense triple at 0 0 0; only this tells it apart.
     bool Delivered() const { return TransportOk; }
-    // The protocol's success test: the command reached the drive, its status says the drive
-    // completed it (GOOD; the transport knows how its status reads) and its sense triple is
-    // 0 0 0. A CHECK CONDITION (or any other status) with an empty sense
+    // The protocol's success test: the command reached the drive, its SCSI status is GOOD and
+    // its sense triple is 0 0 0. A CHECK CONDITION (or any other status) with an empty sense
     // never counts: the drive said the command did not complete, whatever its sense reads.
-    bool Succeeded() const {
-        return Delivered() && channel_.transport.CompletedStatus(Status_) && SenseIs(0, 0, 0);
-    }
+    bool Succeeded() const { return Delivered() && Status_ == kStatusGood && SenseIs(0, 0, 0); }
+    // The bytes of data in the last command brought back, where the transport counts them;
+    // nullopt after a command without data in, or where the transport does not say. A command
+    // whose answer is read whole (WholeAnswer.h) fails when it falls short; any other caller
+    // (INQUIRY's) judges the count itself.
+    std::optional<uint32_t> LastTransferredIn() const { return lastTransferredIn_; }
     std::string SenseText() const;
     // The last command's numbers as SenseText shows them, with what the transport says they
     // stand for.
@@ -93,6 +96,8 @@ class CDDrive {
   private:
     void SetUpTransport();
     bool InquiryAnswered() const;
+    // The text for an error code: the channel's own for a short answer, the transport's else.
+    std::string ChannelErrorText(uint32_t errorCode) const;
 
     // The device's fields carry the names the drive's contract gives them; one that shares its
     // name with its accessor ends in '_'. The class's own fields are camelCase_.
@@ -108,6 +113,8 @@ class CDDrive {
     bool TransportOk = false;
     uint32_t LastError_ = 0;
     uint32_t pendingError_ = 0;  // the transport's error code of the last command
+    std::optional<uint32_t> lastTransferredIn_;
+    uint32_t lastLength_ = 0;  // the transfer length the last command asked for
     bool usable_ = false;
     bool otherKind_ = false;
     std::unique_ptr<DeviceHandle> Handle;

@@ -9,16 +9,13 @@
 
 namespace fwpak::drive {
 
-// What the status byte holds: the device's SCSI status on the pass-through transports, the
-// request's status on ASPI.
-enum class StatusKind : uint8_t { Scsi, AspiRequest };
-
 struct CommandFailure {
-    uint8_t senseKeyByte = 0;  // sense byte 2, whole
+    // The sense triple as the channel keeps it (CommandOutcome): the key byte whole, the
+    // additional sense code and its qualifier.
+    uint8_t senseKeyByte = 0;
     uint8_t asc = 0;
     uint8_t ascq = 0;
-    uint8_t status = 0;
-    StatusKind statusKind = StatusKind::Scsi;
+    uint8_t status = 0;      // the device's SCSI status, on every transport
     uint32_t errorCode = 0;  // the channel's error code, as its message shows it
     ErrorKind errorKind = ErrorKind::None;
     std::string errorText;  // the transport's text for the error code; empty for none

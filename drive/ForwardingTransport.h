@@ -25,7 +25,6 @@ class ForwardingTransport : public Transport {
     }
     bool FlashesThroughListHandle() const override { return inner_.FlashesThroughListHandle(); }
     bool Simulated() const override { return inner_.Simulated(); }
-    bool CompletedStatus(uint8_t status) const override { return inner_.CompletedStatus(status); }
     bool MayWriteToDrives() const override { return inner_.MayWriteToDrives(); }
     bool LacksRights(uint32_t errorCode) const override { return inner_.LacksRights(errorCode); }
     std::string WriteRightsHint() const override { return inner_.WriteRightsHint(); }

@@ -32,7 +32,10 @@ struct SenseHeader {
     bool Empty() const { return keyByte == 0 && asc == 0 && ascq == 0; }
 };
 
-// Reads the sense bytes a device returned, in either format; missing bytes read as zero.
+// Reads the sense bytes a device returned, in either format: fixed (response code 70h or 71h;
+// key byte 2, code and qualifier bytes 12 and 13, as far as the additional length in byte 7
+// reaches) or descriptor (72h or 73h; bytes 1, 2 and 3). Missing bytes read as zero, and so does
+// the whole header of an answer with any other response code: it is not sense data.
 SenseHeader NormalizeSense(std::span<const uint8_t> sense);
 
 // What a device's status says about the command, decided in this order: a status with which

@@ -114,18 +114,6 @@ constexpr NamedStatus kScsiStatus[] = {
     {0x40, "TASK ABORTED"},
 };
 
-// The request statuses of the ASPI library (SRB_Status).
-constexpr NamedStatus kAspiStatus[] = {
-    {0x00, "pending"},
-    {0x01, "completed"},
-    {0x02, "aborted"},
-    {0x03, "abort failed"},
-    {0x04, "error"},
-    {0x80, "invalid request"},
-    {0x81, "invalid host adapter"},
-    {0x82, "no such device"},
-};
-
 template <std::size_t N>
 std::string_view NameIn(const NamedStatus (&table)[N], uint8_t value) {
     for (const auto& entry : table) {
@@ -156,8 +144,8 @@ std::string_view AdditionalSenseText(uint8_t asc, uint8_t ascq) {
     return {};
 }
 
-std::string_view StatusName(uint8_t status, StatusKind kind) {
-    return kind == StatusKind::Scsi ? NameIn(kScsiStatus, status) : NameIn(kAspiStatus, status);
+std::string_view StatusName(uint8_t status) {
+    return NameIn(kScsiStatus, status);
 }
 
 std::string DescribeDriveError(const CommandFailure& numbers) {
@@ -173,7 +161,7 @@ std::string DescribeDriveError(const CommandFailure& numbers) {
                                 : std::string(meaning);
         line += ".";
     }
-    const std::string_view status = StatusName(numbers.status, numbers.statusKind);
+    const std::string_view status = StatusName(numbers.status);
     line +=
         " Status: " + (status.empty() ? text::Hex(numbers.status, 2) : std::string(status)) + ".";
     if (numbers.errorCode != 0) {

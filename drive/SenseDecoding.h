@@ -21,8 +21,8 @@ const char* SenseKeyName(uint8_t senseKeyByte);
 // empty for a code outside the table.
 std::string_view AdditionalSenseText(uint8_t asc, uint8_t ascq);
 
-// The status's name ("CHECK CONDITION", "error"...); empty for a value without one.
-std::string_view StatusName(uint8_t status, StatusKind kind);
+// The SCSI status's name ("CHECK CONDITION"); empty for a value without one.
+std::string_view StatusName(uint8_t status);
 
 // One line that says the numbers in words, e.g. "Sense: MEDIUM ERROR, write error. Status:
 // CHECK CONDITION." and, for a non-zero error code, " Error 006E: " and the failure's error

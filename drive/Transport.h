@@ -41,15 +41,25 @@ struct ScsiCommand {
 };
 
 struct CommandOutcome {
-    // True when the command reached the device and the device completed it (with any SCSI
-    // status). False when the OS call failed, the command timed out, or the host adapter or
-    // driver reported an error: then the sense bytes mean nothing.
+    // True when the command reached the device and the device either carried it out or
+    // answered CHECK CONDITION with sense that says why (ScsiOutcome.h ClassifyStatus). False
+    // when the OS call failed, the command timed out, the host adapter or driver reported an
+    // error, or the device's status came without usable sense: then the sense bytes mean nothing.
     bool delivered = false;
+    // The device's SCSI status byte on every transport (GOOD, CHECK CONDITION, ...). Of a
+    // command not delivered it is whatever the system left there, if anything.
     uint8_t status = kStatusGood;
-    uint8_t senseKeyByte = 0;  // sense byte 2, whole
-    uint8_t asc = 0;           // sense byte 12
-    uint8_t ascq = 0;          // sense byte 13
-    uint32_t errorCode = 0;  // platform error code (errno, host status code...) when not delivered
+    // The sense data as NormalizeSense reads either format: the key byte whole (fixed format's
+    // byte 2, filemark, end-of-medium and incorrect-length bits included), the additional sense
+    // code and its qualifier.
+    uint8_t senseKeyByte = 0;
+    uint8_t asc = 0;
+    uint8_t ascq = 0;
+    // The transport's error code: the system's (errno, the last-error code) or the transport's
+    // own for what carries none (a host adapter or request status, a time-out, the channel's
+    // codes below). Never 0 for a command not delivered; a delivered command may carry the
+    // last-error code the system left after the call.
+    uint32_t errorCode = 0;
 };
 
 // Platform error codes that the channel itself produces.
@@ -58,13 +68,17 @@ inline constexpr uint32_t kErrorDeviceNotOpen = 0xE0000002;
 // An open or a command refused because another Fwpak program holds the drive's lock
 // (DriveLock.h); nothing was sent.
 inline constexpr uint32_t kErrorDriveLocked = 0xE0000003;
+// A command whose answer is read whole (WholeAnswer.h) ended GOOD with fewer bytes than it asked
+// for (CDDrive::SendCommand); it counts as failed.
+inline constexpr uint32_t kErrorShortTransfer = 0xE0000004;
 
 // What an error code stands for, whatever number each system gives it: the transport that made
 // the code says (Transport::ErrorKindOf), so nothing above it reads the number.
 enum class ErrorKind : uint8_t {
     None,           // no error code
     System,         // the system's own error code (errno, the last-error code)
-    Transport,      // the host adapter, the driver or the ASPI request failed, or its wait ran out
+    Transport,      // the host adapter, the driver or the ASPI request failed, or its wait ran
+                    // out, or the drive sent less of an answer than the command asked for
     NoUsableSense,  // the device did not carry the command out and gave no usable sense; the
                     // code holds its status
     Channel,        // the channel refused the command before sending it
@@ -79,6 +93,7 @@ inline ErrorKind CommonErrorKind(uint32_t errorCode) {
         return ErrorKind::Channel;
     }
     if (errorCode == kErrorDriveLocked) return ErrorKind::InUse;
+    if (errorCode == kErrorShortTransfer) return ErrorKind::Transport;
     return ErrorKind::System;
 }
 
@@ -142,10 +157,6 @@ class Transport {
 
     // True for the simulated machine: stand-in profile code may be sent to it.
     virtual bool Simulated() const { return false; }
-
-    // True when a delivered command's status says the device completed it. The status is the
-    // SCSI status byte on most transports (GOOD); ASPI reports its request status instead.
-    virtual bool CompletedStatus(uint8_t status) const { return status == kStatusGood; }
 
     // True when this process may send commands that change a drive (WRITE BUFFER, vendor
     // commands). False where the system would refuse them for lack of rights.

@@ -33,7 +33,6 @@ class OnDemandTransport : public drive::Transport {
         return Inner().ErrorKindOf(errorCode);
     }
     bool Simulated() const override { return Inner().Simulated(); }
-    bool CompletedStatus(uint8_t status) const override { return Inner().CompletedStatus(status); }
     bool MayWriteToDrives() const override { return Inner().MayWriteToDrives(); }
     bool LacksRights(uint32_t errorCode) const override { return Inner().LacksRights(errorCode); }
     std::string WriteRightsHint() const override { return Inner().WriteRightsHint(); }

@@ -31,12 +31,13 @@ constexpr uint8_t kControlBurn = 0x80;
 constexpr uint8_t kControlBurnAll = 0xA0;
 constexpr uint32_t kBurnReplyLength = 16;
 
-// The vendor command's byte 1, and the flash id's answer.
+// The vendor command's byte 1, and the flash id's answer. The vendor command's other forms,
+// the E2 byte write (0A) among them, are never sent by the program and pass no more.
 constexpr uint8_t kReadFlashId = 0x11;
-constexpr uint8_t kWriteE2Byte = 0x0A;
 constexpr uint32_t kFlashIdLength = 128;
 
-// The disc probe: READ CD of one block at address 0, user data only, 8 bytes taken.
+// The disc probe: READ CD of one block at address 16 (bytes 2-5), user data only, 8 bytes
+// taken.
 constexpr Cdb kDiscProbe{0xBE, 0, 0, 0, 0, 0x10, 0, 0, 0x01, 0x10, 0, 0};
 constexpr uint32_t kDiscProbeLength = 8;
 
@@ -107,12 +108,6 @@ CommandCheck Vendor(const Cdb& cdb, DataDirection direction, uint32_t length) {
                 return kRefused;
             }
             return kAllowed;
-        case kWriteE2Byte:
-            // Bytes 7 and 8 the address, byte 9 the value.
-            if (!ZeroFrom(cdb, 2, 6) || !ZeroFrom(cdb, 10) || !NoData(direction, length)) {
-                return kRefused;
-            }
-            return kExclusive;
         default:
             return kRefused;
     }

@@ -206,7 +206,8 @@ class Reader {
     bool Fault(const json& value, const std::string& where, sim::Fault& fault) {
         if (!value.is_object()) return Refuse(where, "expected an object");
         if (!OnlyKeys(value, where,
-                      {"opcode", "occurrence", "sense", "transport", "corrupt_offset", "signal"})) {
+                      {"opcode", "occurrence", "sense", "transport", "corrupt_offset", "signal",
+                       "short_transfer"})) {
             return false;
         }
         const json* opcode = Find(value, "opcode");
@@ -225,12 +226,17 @@ class Reader {
         const json* transport = Find(value, "transport");
         const json* corrupt = Find(value, "corrupt_offset");
         const json* signal = Find(value, "signal");
+        const json* shortTransfer = Find(value, "short_transfer");
         if ((sense != nullptr) + (transport != nullptr) + (corrupt != nullptr) +
-                (signal != nullptr) !=
+                (signal != nullptr) + (shortTransfer != nullptr) !=
             1) {
             return Refuse(where,
-                          "needs exactly one of \"sense\", \"transport\", \"corrupt_offset\" "
-                          "and \"signal\"");
+                          "needs exactly one of \"sense\", \"transport\", \"corrupt_offset\", "
+                          "\"signal\" and \"short_transfer\"");
+        }
+        if (shortTransfer != nullptr) {
+            fault.kind = sim::Fault::Kind::ShortTransfer;
+            return Count(*shortTransfer, where + ".short_transfer", 0u, fault.transferred);
         }
         if (signal != nullptr) {
             const std::string name = signal->is_string() ? signal->get<std::string>() : "";

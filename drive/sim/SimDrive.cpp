@@ -99,6 +99,7 @@ CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
     }
 
     CommandOutcome outcome;
+    lastTransferredIn_.reset();
     if (fault != nullptr && fault->kind == Fault::Kind::Sense) {
         outcome = CheckCondition(fault->key, fault->asc, fault->ascq);
     } else if (fault != nullptr && fault->kind == Fault::Kind::TransportFailure) {
@@ -108,10 +109,20 @@ CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
         outcome.delivered = false;
         outcome.errorCode = kSimTimeout;
     } else {
-        outcome = Dispatch(command);
+        // Data in fills the whole buffer unless the command says otherwise (INQUIRY).
+        uint32_t transferred = static_cast<uint32_t>(command.data.size());
+        outcome = command.cdb[0] == kInquiry ? Inquiry(command, transferred) : Dispatch(command);
         if (fault != nullptr && fault->kind == Fault::Kind::CorruptByte &&
             fault->corruptOffset < command.data.size()) {
             command.data[fault->corruptOffset] ^= 0xFF;
+        }
+        if (fault != nullptr && fault->kind == Fault::Kind::ShortTransfer) {
+            transferred = std::min(transferred, fault->transferred);
+        }
+        if (command.direction == DataDirection::In) {
+            // What the drive did not send is not in the buffer.
+            std::fill(command.data.begin() + transferred, command.data.end(), 0);
+            lastTransferredIn_ = transferred;
         }
     }
 
@@ -122,8 +133,6 @@ CommandOutcome SimDrive::Execute(const ScsiCommand& command) {
 
 CommandOutcome SimDrive::Dispatch(const ScsiCommand& command) {
     switch (command.cdb[0]) {
-        case kInquiry:
-            return Inquiry(command);
         case kTestUnitReady:
             return config_.medium ? Good() : CheckCondition(0x02, 0x3A, 0x00);
         case kStartStopUnit:
@@ -145,7 +154,8 @@ CommandOutcome SimDrive::Dispatch(const ScsiCommand& command) {
     }
 }
 
-CommandOutcome SimDrive::Inquiry(const ScsiCommand& command) {
+// The standard answer is 96 bytes: a longer allocation gets those, a shorter one as many as fit.
+CommandOutcome SimDrive::Inquiry(const ScsiCommand& command, uint32_t& transferred) {
     if (command.direction != DataDirection::In) return IllegalField();
     std::array<uint8_t, 96> reply{};
     reply[0] = config_.deviceType;  // 0x05: CD/DVD device
@@ -157,7 +167,8 @@ CommandOutcome SimDrive::Inquiry(const ScsiCommand& command) {
                                  text::LeftAligned(CurrentRevision(), 4);
     std::copy(identity.begin(), identity.end(), reply.begin() + 8);
     std::fill(command.data.begin(), command.data.end(), 0);
-    std::copy_n(reply.begin(), std::min(reply.size(), command.data.size()), command.data.begin());
+    transferred = static_cast<uint32_t>(std::min(reply.size(), command.data.size()));
+    std::copy_n(reply.begin(), transferred, command.data.begin());
     return Good();
 }
 

@@ -20,14 +20,16 @@ namespace fwpak::drive::sim {
 
 struct Fault {
     // Signal: the command runs as usual, and the signal (SIGINT, ...) is raised in this process
-    // while it runs, as if the user pressed Ctrl-C just then.
-    enum class Kind { Sense, TransportFailure, Timeout, CorruptByte, Signal };
+    // while it runs, as if the user pressed Ctrl-C just then. ShortTransfer: the command runs
+    // and ends GOOD, but the drive sends only the first `transferred` bytes of its data in.
+    enum class Kind { Sense, TransportFailure, Timeout, CorruptByte, Signal, ShortTransfer };
     uint8_t opcode = 0;
     unsigned occurrence = 1;  // counts commands of that opcode sent to this drive, from 1
     Kind kind = Kind::Sense;
     uint8_t key = 0, asc = 0, ascq = 0;  // Kind::Sense
     uint32_t corruptOffset = 0;          // Kind::CorruptByte: byte of the READ BUFFER reply
     int signal = 0;                      // Kind::Signal
+    uint32_t transferred = 0;            // Kind::ShortTransfer: the bytes of data in sent
 };
 
 struct SimDriveConfig {
@@ -74,6 +76,9 @@ class SimDrive {
     explicit SimDrive(SimDriveConfig config);
 
     drive::CommandOutcome Execute(const drive::ScsiCommand& command);
+    // The bytes of data in the last command sent, as a transport that counts them reports it;
+    // nullopt after a command without data in or one that did not reach the drive.
+    std::optional<uint32_t> LastTransferredIn() const { return lastTransferredIn_; }
 
     const SimDriveConfig& Config() const { return config_; }
     const std::vector<LoggedCommand>& Log() const { return log_; }
@@ -107,7 +112,7 @@ class SimDrive {
 
   private:
     drive::CommandOutcome Dispatch(const drive::ScsiCommand& command);
-    drive::CommandOutcome Inquiry(const drive::ScsiCommand& command);
+    drive::CommandOutcome Inquiry(const drive::ScsiCommand& command, uint32_t& transferred);
     drive::CommandOutcome WriteBuffer(const drive::ScsiCommand& command);
     drive::CommandOutcome ReadBuffer(const drive::ScsiCommand& command);
     drive::CommandOutcome Vendor(const drive::ScsiCommand& command);
@@ -129,6 +134,7 @@ class SimDrive {
     uint8_t lastBurnControl_ = 0;
     SimLockState lockState_;
     std::function<void()> burnWait_;
+    std::optional<uint32_t> lastTransferredIn_;
 };
 
 // Sense answers of the simulated drive.

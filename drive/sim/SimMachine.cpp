@@ -12,6 +12,9 @@ class SimHandle : public drive::DeviceHandle {
     drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
         return drive_.Execute(command);
     }
+    std::optional<uint32_t> LastTransferredIn() const override {
+        return drive_.LastTransferredIn();
+    }
 
   private:
     SimDrive& drive_;

@@ -24,6 +24,9 @@ inline constexpr uint8_t kSsInvalidCmd = 0x80;
 inline constexpr uint8_t kSsInvalidHa = 0x81;
 inline constexpr uint8_t kSsNoDevice = 0x82;
 
+// Host adapter status (SRB_HaStat): the adapter moved more or less data than the request asked.
+inline constexpr uint8_t kHaStatDataOverrunUnderrun = 0x12;
+
 // Request flags (SRB_Flags).
 inline constexpr uint8_t kSrbDirIn = 0x08;
 inline constexpr uint8_t kSrbDirOut = 0x10;

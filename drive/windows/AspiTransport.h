@@ -26,8 +26,6 @@ class AspiTransport : public Transport {
 
     // A clean command's result is its length.
     bool PassThrough() const override { return false; }
-    // The channel's status is the request's status: complete is SS_COMP.
-    bool CompletedStatus(uint8_t status) const override { return status == kSsComp; }
 
     // Loads and binds the library and asks it whether it works: open result 0x62 (with the
     // load-failure text for the error box), 0x61 (an entry point is missing), 0x60 (the

@@ -56,16 +56,17 @@ CommandOutcome ClassifyPassThroughReply(const PassThroughReply& reply) {
 }
 
 CommandOutcome ClassifyAspiReply(const AspiReply& reply) {
-    if (reply.srbStatus == kSsPending) return NotDelivered(kSsPending, kAspiTimedOut);
+    if (reply.srbStatus == kSsPending) return NotDelivered(kStatusGood, kAspiTimedOut);
     const SenseHeader sense = NormalizeSense(reply.sense);
-    if (reply.srbStatus == kSsComp) return Delivered(kSsComp, sense, reply.lastError);
+    // A request completed without error is the target's GOOD.
+    if (reply.srbStatus == kSsComp) return Delivered(kStatusGood, sense, reply.lastError);
     // An error request whose adapter is fine carries the target's own answer: its status and
     // sense mean what they mean on every transport.
     const bool checkWithSense =
         reply.srbStatus == kSsErr && reply.haStat == 0 &&
         ClassifyStatus(reply.targStat, sense) == StatusMeaning::CheckConditionWithSense;
-    if (checkWithSense) return Delivered(reply.srbStatus, sense, reply.lastError);
-    return NotDelivered(reply.srbStatus,
+    if (checkWithSense) return Delivered(reply.targStat, sense, reply.lastError);
+    return NotDelivered(reply.targStat,
                         kAspiStatusError + (uint32_t{reply.srbStatus} << 8) + reply.haStat);
 }
 
@@ -103,6 +104,7 @@ std::string OwnErrorText(uint32_t errorCode) {
             std::string text =
                 "ASPI status " + text::Hex(status, 2) + ": " + AspiStatusText(status);
             if (low != 0) text += ", host adapter status " + text::Hex(low, 2);
+            if (low == kHaStatDataOverrunUnderrun) text += " (data overrun or underrun)";
             return text + ".";
         }
         default:

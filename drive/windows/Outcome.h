@@ -41,11 +41,14 @@ inline constexpr uint32_t kAspiTimedOut = 0xE0030000;     // still pending when 
 // read after the call, as the channel records it.
 CommandOutcome ClassifyPassThroughReply(const PassThroughReply& reply);
 
-// Classifies in this order: still pending (the wait ran out); completed (SS_COMP); an error
-// with CHECK CONDITION and usable sense (delivered, with its sense); anything else (aborted,
-// no such adapter or device, host adapter error, other target status) not delivered. A clean
-// command is SS_COMP with sense key 0; an error status never reads as clean. The outcome's
-// status is SRB_Status.
+// Classifies in this order: still pending (the wait ran out); completed (SS_COMP, the target's
+// GOOD); an error with CHECK CONDITION and usable sense (delivered, with its sense); anything
+// else (aborted, no such adapter or device, host adapter error, other target status) not
+// delivered, with SRB_Status and SRB_HaStat in its error code. The outcome's status is the SCSI
+// status the request carries (SRB_TargStat; GOOD for SS_COMP and for a request still pending),
+// as on every transport, so an error request never reads as clean. The library reports no
+// transfer count: a short transfer shows only where the host adapter reports a data overrun or
+// underrun (SRB_HaStat 12h), which fails the request like any host adapter error.
 CommandOutcome ClassifyAspiReply(const AspiReply& reply);
 
 // What a code of the Windows transports stands for (the channel's own codes and system error

@@ -1,5 +1,7 @@
 #include "drive/windows/PassThroughTransport.h"
 
+#include <algorithm>
+
 #include "drive/windows/DriveRoots.h"
 #include "drive/windows/Outcome.h"
 #include "drive/windows/PassThroughBlock.h"
@@ -28,8 +30,20 @@ class PassThroughHandle : public DeviceHandle {
         reply.lastError = control.lastError;
         reply.scsiStatus = block_.request.ScsiStatus;
         reply.sense = std::span<const uint8_t>(block_.sense, kSenseAreaSize);
+        // The driver leaves in DataTransferLength how many bytes it moved. Data in past them is
+        // zero, not what an earlier command left in the caller's buffer.
+        lastTransferredIn_.reset();
+        if (command.direction == DataDirection::In && control.ok) {
+            const std::size_t transferred =
+                std::min<std::size_t>(block_.request.DataTransferLength, command.data.size());
+            std::fill(command.data.begin() + static_cast<std::ptrdiff_t>(transferred),
+                      command.data.end(), 0);
+            lastTransferredIn_ = static_cast<uint32_t>(transferred);
+        }
         return ClassifyPassThroughReply(reply);
     }
+
+    std::optional<uint32_t> LastTransferredIn() const override { return lastTransferredIn_; }
 
     // The system's lock of the volume: granted only while no other handle is open on it, and
     // while it lasts no other program opens it. Refused for another handle: the drive is in use.
@@ -56,6 +70,7 @@ class PassThroughHandle : public DeviceHandle {
     DeviceAddress address_;
     PassThroughBlock block_{};
     bool locked_ = false;
+    std::optional<uint32_t> lastTransferredIn_;
 };
 
 }  // namespace

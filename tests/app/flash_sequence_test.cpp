@@ -415,6 +415,8 @@ FailureOutcome ExpectedOutcome(const Sent& sent, drive::sim::Fault::Kind kind,
         case 0xDF:
             return failed(kProfilePhase + ", Fail! ", "Read Flash ID> ");
         case 0x3B:
+            // Nothing reads the burn's reply: a short one is no failure.
+            if (kind == drive::sim::Fault::Kind::ShortTransfer) return {true, kCompleted, {}};
             if (control == 0x80 || control == 0xA0) return failed("Flash Fail.", "Write Buffer> ");
             if (control == 0x7F && sent.length == 0) {
                 return failed(kCriticalPhase + ", Fail! ", "Entry critical> ");
@@ -454,6 +456,8 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
         {drive::sim::Fault::Kind::TransportFailure, "00 00 00. 00, 0005"},
         {drive::sim::Fault::Kind::Timeout, "00 00 00. 00, 006E"},
         {drive::sim::Fault::Kind::CorruptByte, ""},
+        // GOOD, with half the data in: the channel's short-transfer code.
+        {drive::sim::Fault::Kind::ShortTransfer, "00 00 00. 00, E0000004"},
     };
     const uint32_t size = 2 * 16384 + 7232;
     for (FlashMethod method : {FlashMethod::Plain, FlashMethod::Profile, FlashMethod::Critical}) {
@@ -465,6 +469,10 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
             for (const Injection& injection : injections) {
                 const bool corrupt = injection.kind == drive::sim::Fault::Kind::CorruptByte;
                 if (corrupt && opcode != 0x3C) continue;  // only read-back data can be damaged
+                const bool cut = injection.kind == drive::sim::Fault::Kind::ShortTransfer;
+                const bool dataIn =
+                    clean[i].direction == drive::DataDirection::In && clean[i].length > 0;
+                if (cut && !dataIn) continue;  // only data in can fall short
                 SCOPED_TRACE(std::string(NameOf(method)) + ", command " + std::to_string(i) + ": " +
                              ::testing::PrintToString(clean[i]) + ", fault " +
                              std::to_string(static_cast<int>(injection.kind)) + " " +
@@ -472,7 +480,8 @@ TEST(FlashSequence, FailureAtAnyCommandEndsTheRunThere) {
 
                 FlashFixture fixture(SetupFor(method, size));
                 fixture.Drive().InjectFault({opcode, occurrence, injection.kind, injection.sense[0],
-                                             injection.sense[1], injection.sense[2], 100});
+                                             injection.sense[1], injection.sense[2], 100, 0,
+                                             clean[i].length / 2});
                 auto& form = fixture.Form();
                 fixture.Click({Answer::Yes, Answer::No});
 

@@ -619,6 +619,23 @@ TEST_F(CliWithSamples, AFailedDriveExits1AndIsNeverToldToBurn) {
         {R"({"opcode": "3B", "occurrence": 1, "sense": "00 00 00"})", ", Fail! \n", "", ""},
         {R"({"opcode": "3B", "occurrence": 34, "sense": "00 00 00"})", ", Fail! \n",
          "3B 05 01 00 00 00 00 00 00 7F 00 00 | in 0 | 00 00 00 | sense", ""},
+        // GOOD with less data than asked for, on each command whose answer is read: the zeros
+        // in place of the rest never pass the comparison, however much of the image is zero.
+        {R"({"opcode": "3C", "occurrence": 4, "short_transfer": 12288})",
+         "Read back and Verify drive's DRAM... , Read Fail! \n", "",
+         "[Message]\nRead Buffer> 00 00 00. 00, E0000004\n"
+         "Sense: none. Status: GOOD. Error E0000004: The drive sent 12288 of the 16384 bytes the "
+         "command asked for.\n[OK]\n"},
+        {R"({"opcode": "3C", "occurrence": 1, "short_transfer": 0})",
+         "Read back and Verify drive's DRAM... , Valid Profile Fail!\n", "",
+         "[Message]\nRead Profile> 00 00 00. 00, E0000004\n"
+         "Sense: none. Status: GOOD. Error E0000004: The drive sent 0 of the 1284 bytes the "
+         "command asked for.\n[OK]\n"},
+        {R"({"opcode": "DF", "occurrence": 1, "short_transfer": 4})", ", Fail! \n",
+         "DF 11 00 00 00 00 00 00 00 00 00 00 | in 128 | 00 00 00 | ok",
+         "[Message]\nRead Flash ID> 00 00 00. 00, E0000004\n"
+         "Sense: none. Status: GOOD. Error E0000004: The drive sent 4 of the 128 bytes the "
+         "command asked for.\n[OK]\n"},
     };
     for (const auto& c : cases) {
         const auto run = Flash("A1B3.EXE", CriticalDrive(R"(, "faults": [)" + c.fault + "]"));

@@ -150,7 +150,6 @@ TEST(FlashSession, AFailedCommandIsAFailedDriveAndNothingIsBurnt) {
         EXPECT_EQ(failure->command.senseKeyByte, c.key);
         EXPECT_EQ(failure->command.errorCode, c.errorCode);
         EXPECT_EQ(failure->command.errorKind, c.errorKind);
-        EXPECT_EQ(failure->command.statusKind, drive::StatusKind::Scsi);
         EXPECT_EQ(failure->command.errorText, c.errorCode == 0 ? "" : "Simulated time-out.");
     }
     // A failed burn.

@@ -147,6 +147,78 @@ TEST(DriveChannel, SenseOutcomes) {
     }
 }
 
+// A data-in command that ends GOOD with less than it asked for: where the program reads the
+// answer whole (READ BUFFER, the flash-chip identity) it fails, with the count in words; the
+// burn's reply and the disc probe's data are read by no one, and INQUIRY's reader judges its
+// length itself from the count.
+TEST(DriveChannel, AShortAnswerFailsWhereTheAnswerIsReadWhole) {
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 12> cdb;
+        uint32_t length;
+        uint32_t sent;
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"READ BUFFER", {0x3C, 1, 1, 0, 0, 0, 0, 0x40, 0, 0, 0, 0}, 16384, 12288, false},
+        {"READ BUFFER, one byte short",
+         {0x3C, 1, 1, 0, 0, 0, 0, 0x40, 0, 0, 0, 0},
+         16384,
+         16383,
+         false},
+        {"READ BUFFER, nothing", {0x3C, 1, 1, 0, 0, 0, 0, 0x40, 0, 0, 0, 0}, 16384, 0, false},
+        {"Read Flash ID", {0xDF, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 128, 4, false},
+        {"the burn's reply", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, 16, 0, true},
+        {"the disc probe", {0xBE, 0, 0, 0, 0, 0x10, 0, 0, 1, 0x10, 0, 0}, 8, 0, true},
+        {"INQUIRY", {0x12, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, 128, 36, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelFixture f;
+        auto config = Drive("NORDA", "CDW-4816", "A150");
+        config.medium = true;
+        f.machine.Add(config);
+        CDDrives drives(f.machine, f.messages);
+        CDDrive& drive = *drives.Current();
+        std::vector<uint8_t> buffer(16384, 0xEE);
+        drive.SetDataBuffer(buffer.data(), 16384);
+        drive::sim::Fault cut = TransportFault(c.cdb[0], 1, drive::sim::Fault::Kind::ShortTransfer);
+        cut.transferred = c.sent;
+        f.machine.Drive(0).InjectFault(cut);
+
+        const int32_t result = drive.SendCommand(c.cdb, kDirectionIn, c.length);
+        EXPECT_EQ(drive.LastTransferredIn(), c.sent);
+        EXPECT_EQ(drive.Succeeded(), c.succeeded);
+        EXPECT_EQ(result != 0, c.succeeded);
+        if (c.succeeded) {
+            EXPECT_EQ(drive.LastError(), 0u);
+            continue;
+        }
+        EXPECT_FALSE(drive.Delivered());
+        EXPECT_EQ(drive.SenseText(), "00 00 00. 00, E0000004");
+        const CommandFailure failure = drive.LastFailure();
+        EXPECT_EQ(failure.errorCode, kErrorShortTransfer);
+        EXPECT_EQ(failure.errorKind, ErrorKind::Transport);
+        EXPECT_EQ(failure.errorText, "The drive sent " + std::to_string(c.sent) + " of the " +
+                                         std::to_string(c.length) +
+                                         " bytes the command asked for.");
+    }
+
+    // The whole answer passes, and the count is the length.
+    ChannelFixture f;
+    f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));
+    CDDrives drives(f.machine, f.messages);
+    CDDrive& drive = *drives.Current();
+    std::vector<uint8_t> buffer(16384);
+    drive.SetDataBuffer(buffer.data(), 16384);
+    EXPECT_EQ(drive.SendCommand(cases[0].cdb, kDirectionIn, 16384), 1);
+    EXPECT_TRUE(drive.Succeeded());
+    EXPECT_EQ(drive.LastTransferredIn(), 16384u);
+    // A command without data in counts nothing.
+    drive.SendCommand(kTestUnitReady, kDirectionOut, 0);
+    EXPECT_EQ(drive.LastTransferredIn(), std::nullopt);
+}
+
 TEST(DriveChannel, DataBufferAndTimeOutAreSharedByAllDrives) {
     ChannelFixture f;
     f.machine.Add(Drive("NORDA", "CDW-4816", "A150"));

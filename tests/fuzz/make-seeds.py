@@ -70,7 +70,8 @@ write("machine_json", "every-key", b'{"drives": [{"vendor": "NORDA", "product": 
       b'"revision": "A150", "flash_id": "37 8C 00 01", "becoming_ready": 2, "medium": true, '
       b'"revision_after_burn": "A1B3", "faults": [{"opcode": "DF", "occurrence": 1, '
       b'"sense": "00 00 00"}, {"opcode": "3B", "occurrence": 2, "transport": "timeout"}, '
-      b'{"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}]}]}')
+      b'{"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}, '
+      b'{"opcode": "3C", "occurrence": 3, "short_transfer": 12288}]}]}')
 
 # Package files: a flasher, a template, a cut flasher, an image without key-word.
 program = b"MZ" + bytes(200)

@@ -48,17 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool emptySense = outcome.senseKeyByte == 0 && outcome.asc == 0 && outcome.ascq == 0;
     Require(CompletedStatus(reply.scsiStatus) || !emptySense,
             "a CHECK CONDITION counts only with sense that says why");
-    const bool descriptor = !reply.sense.empty() &&
-                            ((reply.sense[0] & 0x7F) == 0x72 || (reply.sense[0] & 0x7F) == 0x73);
+    const uint8_t responseCode = reply.sense.empty() ? 0 : reply.sense[0] & 0x7F;
     const auto at = [&](std::size_t i) -> uint8_t {
         return i < reply.sense.size() ? reply.sense[i] : 0;
     };
-    if (descriptor) {
+    if (responseCode == 0x72 || responseCode == 0x73) {
         Require(outcome.senseKeyByte == at(1) && outcome.asc == at(2) && outcome.ascq == at(3),
                 "descriptor sense: bytes 1, 2, 3");
+    } else if (responseCode == 0x70 || responseCode == 0x71) {
+        // Bytes past the additional length (byte 7) were not sent.
+        const std::size_t sent = 8u + at(7);
+        const auto within = [&](std::size_t i) -> uint8_t { return i < sent ? at(i) : 0; };
+        Require(outcome.senseKeyByte == at(2) && outcome.asc == within(12) &&
+                    outcome.ascq == within(13),
+                "fixed sense: bytes 2, 12, 13 within the additional length");
     } else {
-        Require(outcome.senseKeyByte == at(2) && outcome.asc == at(12) && outcome.ascq == at(13),
-                "fixed sense: bytes 2, 12, 13");
+        Require(emptySense, "an answer that is not sense data gives no reason");
     }
     return 0;
 }

@@ -97,14 +97,20 @@ SystemControl SimPassThroughSystem::Control(SystemHandle handle, uint32_t code,
     command.data = std::span<uint8_t>(ReadAt<uint8_t*>(block, kBlock.dataBuffer),
                                       ReadAt<uint32_t>(block, kTransferLengthAt));
     command.timeoutSeconds = static_cast<uint16_t>(ReadAt<uint32_t>(block, kTimeOutAt));
-    const drive::CommandOutcome outcome = machine_.Drive(found->second.index).Execute(command);
+    drive::sim::SimDrive& drive = machine_.Drive(found->second.index);
+    const drive::CommandOutcome outcome = drive.Execute(command);
     if (!outcome.delivered) return {false, outcome.errorCode};
+    // The driver tells how many bytes came in, as the simulated drive counts them.
+    if (const auto transferred = drive.LastTransferredIn()) {
+        WriteAt<uint32_t>(block, kTransferLengthAt, *transferred);
+    }
 
     const auto sense = ReadAt<uint32_t>(block, kBlock.senseInfoOffset);
     if (outcome.senseKeyByte != 0 || outcome.asc != 0 || outcome.ascq != 0) {
         block[kScsiStatusAt] = drive::kStatusCheckCondition;
         block[sense] = 0x70;
         block[sense + 2] = outcome.senseKeyByte;
+        block[sense + 7] = 10;  // additional length: bytes 8-17
         block[sense + 12] = outcome.asc;
         block[sense + 13] = outcome.ascq;
     }

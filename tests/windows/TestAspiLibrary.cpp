@@ -83,6 +83,7 @@ void Complete(Library& library, SrbExecScsiCmd& srb) {
         srb.SRB_TargStat = 0x02;  // CHECK CONDITION
         srb.SenseArea[0] = 0x70;
         srb.SenseArea[2] = outcome.senseKeyByte;
+        srb.SenseArea[7] = 6;  // additional length: bytes 8-13, as far as the 14-byte area holds
         srb.SenseArea[12] = outcome.asc;
         srb.SenseArea[13] = outcome.ascq;
         srb.SRB_Status = aspi::kSsErr;

@@ -199,7 +199,7 @@ TEST(AspiWineTest, ARequestPendingAtItsTimeOutIsAbortedAndSetAsideAndTheNextGets
     EXPECT_EQ(device.SendCommand({0x1B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0), 0)
         << "a clean ASPI command without data yields its length, 0";
     EXPECT_TRUE(device.Succeeded());
-    EXPECT_EQ(device.Status(), 1);
+    EXPECT_EQ(device.Status(), drive::kStatusGood) << "the SCSI status, not SS_COMP";
     EXPECT_NE(control.received().back().address, held) << "a new request, not the pending one";
 
     // The library ends the old request late and writes into its data area: the channel's buffer

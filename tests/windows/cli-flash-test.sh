@@ -4,7 +4,8 @@
 # ASPI 0-1-0 with --yes, each run a fresh drive (the library's drives live as long as the
 # process):
 #   - B5A2.EXE, a plain-method image for the drive's model, flashes completely: exit 0, the
-#     report names the device and both revisions;
+#     report names the device and both revisions, and its trace marks no command "fail" (the
+#     status a trace reads is the drive's SCSI status on ASPI too);
 #   - A1B3.EXE, the sample's critical-method image, needs flash-profile code, which this build
 #     carries as stand-ins: refused with the stand-in message, nothing burned (exit 1). The drive
 #     was opened and asked for its flash chip, so the refusal is not about opening it.
@@ -50,7 +51,8 @@ echo "ok: A1B3.EXE and B5A2.EXE built"
 expect_report() {
   local flasher=$1 wanted_status=$2 status=0 report
   shift 2
-  report=$(run flash "$flasher" --device "ASPI 0-1-0" --yes --json) || status=$?
+  report=$(run flash "$flasher" --device "ASPI 0-1-0" --yes --json --trace "$flasher.trace") ||
+    status=$?
   [ "$status" -eq "$wanted_status" ] || fail "$flasher: flash exited $status, not $wanted_status" "$report"
   for wanted in "$@"; do
     grep -qF -- "$wanted" <<<"$report" || fail "$flasher: the report lacks $wanted" "$report"
@@ -62,5 +64,13 @@ expect_report() {
 expect_report B5A2.EXE 0 '"status": "done"' '"device": "ASPI 0-1-0"' \
   '"revision_before": "A150"' '"revision_after": "B5A2"' '"burn_sent": true' \
   '"message": "Flash Completed."'
+trace=$(tr -d '\r' <B5A2.EXE.trace)
+lines=$(grep -c . <<<"$trace" || true)
+[ "$lines" -gt 60 ] || fail "B5A2.EXE: the trace holds $lines commands" "$trace"
+failed=$(grep ' | fail$' <<<"$trace" || true)
+[ -z "$failed" ] || fail "B5A2.EXE: a good flash's trace marks commands failed" "$failed"
+grep -qF '3B 05 01 00 00 00 00 00 00 80 00 00 | in 16 | 00 00 00 | ok' <<<"$trace" ||
+  fail "B5A2.EXE: the trace lacks the burn, marked ok" "$trace"
+echo "ok: B5A2.EXE.trace: $lines commands, none failed"
 expect_report A1B3.EXE 1 '"device": "ASPI 0-1-0"' '"revision_before": "A150"' \
   '"burn_sent": false' 'stand-in flash profiles'

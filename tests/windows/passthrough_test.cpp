@@ -157,6 +157,36 @@ TEST(PassThroughTransportTest, AFailedCommandAfterAFailedOpenShowsTheSystemTextO
               "SenseCode: 00 00 00, 00, Error: 5, " + FormatMessageText(ERROR_ACCESS_DENIED));
 }
 
+// The driver's DataTransferLength says how much came in: a READ BUFFER that ends GOOD with
+// less than it asked for fails with the count in words, and the buffer holds nothing past it.
+TEST(PassThroughTransportTest, AShortReadBufferFailsAndSaysHowMuchCame) {
+    PassThroughMachine m;
+    m.machine.Add(SampleDrive());
+    RecordedMessages messages;
+    drive::CDDrives drives(m.transport, messages);
+    drive::CDDrive& device = *drives.Current();
+    std::vector<uint8_t> buffer(16384, 0x5A);
+    device.SetDataBuffer(buffer.data(), static_cast<uint32_t>(buffer.size()));
+
+    drive::sim::Fault cut{0x3C, 1, drive::sim::Fault::Kind::ShortTransfer};
+    cut.transferred = 12288;
+    m.machine.Drive(0).InjectFault(cut);
+    const std::array<uint8_t, 12> readBuffer{0x3C, 0x01, 0x01, 0, 0, 0, 0, 0x40, 0, 0, 0, 0};
+    EXPECT_EQ(device.SendCommand(readBuffer, drive::kDirectionIn, 16384), 0);
+    EXPECT_FALSE(device.Succeeded());
+    EXPECT_EQ(device.LastTransferredIn(), 12288u);
+    EXPECT_EQ(device.LastError(), drive::kErrorShortTransfer);
+    EXPECT_EQ(device.LastFailure().errorText,
+              "The drive sent 12288 of the 16384 bytes the command asked for.");
+    EXPECT_TRUE(
+        std::all_of(buffer.begin() + 12288, buffer.end(), [](uint8_t b) { return b == 0; }));
+
+    // The whole answer passes.
+    EXPECT_EQ(device.SendCommand(readBuffer, drive::kDirectionIn, 16384), 1);
+    EXPECT_TRUE(device.Succeeded());
+    EXPECT_EQ(device.LastTransferredIn(), 16384u);
+}
+
 // The double follows the system's sharing rules (CreateFile): an open must share the access of
 // every handle open on the volume, and allow theirs.
 TEST(SimPassThroughSystemTest, OpensFollowTheSharingRules) {

@@ -396,7 +396,6 @@ TEST_F(HelperOverSim, PassesOnlyTheCommandsOfAFlashAndTheDriveList) {
         {"entry critical", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0}, In, 0, ExclusiveOnly},
         {"burn", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, In, 16, ExclusiveOnly},
         {"burn all", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0xA0, 0, 0}, In, 16, ExclusiveOnly},
-        {"Write E2", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0}, In, 0, ExclusiveOnly},
         // Never.
         {"READ(10)", {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, In, 2048, Refused},
         {"START STOP UNIT eject", {0x1B, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
@@ -415,6 +414,10 @@ TEST_F(HelperOverSim, PassesOnlyTheCommandsOfAFlashAndTheDriveList) {
         {"burn with data out", {0x3B, 5, 1, 0, 0, 0, 0, 0, 0, 0x80, 0, 0}, Out, 16, Refused},
         {"READ BUFFER mode 2", {0x3C, 2, 1, 0, 0, 0, 0, 0, 16, 0, 0, 0}, In, 16, Refused},
         {"vendor 0x12", {0xDF, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
+        // Write E2: nothing in the program writes the drive's E2 bytes, at any address.
+        {"Write E2", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0}, In, 0, Refused},
+        {"Write E2 at 0", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, In, 0, Refused},
+        {"Write E2 at FFFF", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}, In, 0, Refused},
         {"Write E2 with data", {0xDF, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Out, 16, Refused},
         {"TEST UNIT READY with a stray byte", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, In, 0, Refused},
         {"WRITE(10)", {0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, Out, 2048, Refused},
@@ -537,6 +540,19 @@ TEST(DriveHelper, DataInIsOnlyWhatTheDriveDeliveredAndARefusalSaysWhy) {
               "The drive helper refused the request: command 0x28 refused: not a command the "
               "flash sends in this form.");
     EXPECT_EQ(machine.Drive(0).Log().size(), 1u);  // the probe only
+
+    // A READ BUFFER the drive answers short comes back as short: the program counts what came.
+    sim::Fault cut{0x3C, 1, sim::Fault::Kind::ShortTransfer};
+    cut.transferred = 12288;
+    machine.Drive(0).InjectFault(cut);
+    std::vector<uint8_t> block(16384, 0xEE);
+    ScsiCommand readBuffer;
+    readBuffer.cdb = {0x3C, 1, 1, 0, 0, 0, 0, 0x40, 0, 0, 0, 0};
+    readBuffer.data = block;
+    EXPECT_TRUE(opened.handle->Execute(readBuffer).delivered);
+    EXPECT_EQ(opened.handle->LastTransferredIn(), 12288u);
+    EXPECT_EQ(block[12287], 0xFF);  // the drive's erased download memory
+    EXPECT_TRUE(std::all_of(block.begin() + 12288, block.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(HelperOverSim, AFrameLongerThanAnyRequestEndsTheHelper) {

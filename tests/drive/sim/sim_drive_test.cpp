@@ -165,5 +165,44 @@ TEST(SimDrive, FaultsHitTheKthCommandOfTheirOpcode) {
     EXPECT_EQ(data[100], 0xFF);
 }
 
+// A short transfer: the command ends GOOD, the drive sends only the first bytes, the rest of
+// the buffer holds nothing of an earlier answer, and the count says how far the data goes.
+TEST(SimDrive, AShortTransferSendsOnlyTheFirstBytesAndSaysHowMany) {
+    SimDriveConfig config = test::Drive("NORDA", "CDW-4816", "A150");
+    Fault cut;
+    cut.opcode = 0x3C;
+    cut.occurrence = 2;
+    cut.kind = Fault::Kind::ShortTransfer;
+    cut.transferred = 100;
+    config.faults = {cut};
+    SimDrive drive(config);
+
+    std::vector<uint8_t> data(256, 0x5A);
+    const std::array<uint8_t, 12> readBuffer{0x3C, 0x01, 0x01, 0, 0, 0, 0, 1, 0};
+    EXPECT_TRUE(Send(drive, readBuffer, DataDirection::In, data).delivered);
+    EXPECT_EQ(drive.LastTransferredIn(), 256u);
+    EXPECT_EQ(data[255], 0xFF);
+
+    std::fill(data.begin(), data.end(), 0x5A);
+    const auto cutShort = Send(drive, readBuffer, DataDirection::In, data);
+    EXPECT_TRUE(cutShort.delivered);
+    EXPECT_EQ(cutShort.status, drive::kStatusGood);
+    EXPECT_EQ(drive.LastTransferredIn(), 100u);
+    EXPECT_EQ(data[99], 0xFF);
+    EXPECT_TRUE(std::all_of(data.begin() + 100, data.end(), [](uint8_t b) { return b == 0; }));
+
+    // INQUIRY sends its 96-byte answer into a longer allocation; a command without data in
+    // counts nothing.
+    std::vector<uint8_t> inquiry(128);
+    Send(drive, {0x12, 0, 0, 0, 0x80}, DataDirection::In, inquiry);
+    EXPECT_EQ(drive.LastTransferredIn(), 96u);
+    std::vector<uint8_t> none;
+    Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 0, 0x7F}, DataDirection::In, none);
+    EXPECT_EQ(drive.LastTransferredIn(), 0u);
+    std::vector<uint8_t> out(16, 1);
+    Send(drive, {0x3B, 0x05, 0x01, 0, 0, 0, 0, 0, 16}, DataDirection::Out, out);
+    EXPECT_EQ(drive.LastTransferredIn(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace fwpak::drive::sim

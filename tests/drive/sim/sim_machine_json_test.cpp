@@ -17,7 +17,8 @@ TEST(MachineJson, ReadsEveryKeyOfADrive) {
          "faults": [{"opcode": "3B", "occurrence": 5, "sense": "03 0C 00"},
                     {"opcode": "3b", "occurrence": 2, "transport": "fail"},
                     {"opcode": "DF", "transport": "timeout"},
-                    {"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}]},
+                    {"opcode": "3C", "occurrence": 2, "corrupt_offset": 100},
+                    {"opcode": "3C", "occurrence": 3, "short_transfer": 12288}]},
         {"vendor": "OTHERCO", "product": "DVD-RW 9000", "revision": "1.00"}]})");
     ASSERT_TRUE(machine.Ok()) << machine.error;
     ASSERT_EQ(machine.drives.size(), 2u);
@@ -30,7 +31,7 @@ TEST(MachineJson, ReadsEveryKeyOfADrive) {
     EXPECT_EQ(first.becomingReady, 3u);
     EXPECT_TRUE(first.medium);
     EXPECT_EQ(first.revisionAfterBurn, "A1B3");
-    ASSERT_EQ(first.faults.size(), 4u);
+    ASSERT_EQ(first.faults.size(), 5u);
     EXPECT_EQ(first.faults[0].opcode, 0x3B);
     EXPECT_EQ(first.faults[0].occurrence, 5u);
     EXPECT_EQ(first.faults[0].kind, Fault::Kind::Sense);
@@ -43,6 +44,9 @@ TEST(MachineJson, ReadsEveryKeyOfADrive) {
     EXPECT_EQ(first.faults[2].occurrence, 1u);  // the first command of that opcode
     EXPECT_EQ(first.faults[3].kind, Fault::Kind::CorruptByte);
     EXPECT_EQ(first.faults[3].corruptOffset, 100u);
+    EXPECT_EQ(first.faults[4].kind, Fault::Kind::ShortTransfer);
+    EXPECT_EQ(first.faults[4].occurrence, 3u);
+    EXPECT_EQ(first.faults[4].transferred, 12288u);
 
     // Optional keys keep the simulated drive's defaults.
     const auto& second = machine.drives[1];
@@ -116,8 +120,8 @@ TEST(MachineJson, RefusesMalformedDescriptionsNamingThePlaceAndReason) {
         {withFault(R"({"opcode": "3B", "occurrence": 0, "sense": "03 0C 00"})"),
          "drives[0].faults[0].occurrence: expected a whole number from 1 to"},
         {withFault(R"({"opcode": "3B", "occurrence": 5})"),
-         "drives[0].faults[0]: needs exactly one of \"sense\", \"transport\", \"corrupt_offset\" "
-         "and \"signal\""},
+         "drives[0].faults[0]: needs exactly one of \"sense\", \"transport\", \"corrupt_offset\", "
+         "\"signal\" and \"short_transfer\""},
         // A system without SIGHUP (Windows) names only the signals it has.
         {withFault(R"({"opcode": "3B", "signal": "SIGKILL"})"),
 #ifdef SIGHUP
@@ -134,6 +138,10 @@ TEST(MachineJson, RefusesMalformedDescriptionsNamingThePlaceAndReason) {
          "drives[0].faults[0].transport: expected \"fail\" or \"timeout\""},
         {withFault(R"({"opcode": "3C", "corrupt_offset": -4})"),
          "drives[0].faults[0].corrupt_offset: expected a whole number"},
+        {withFault(R"({"opcode": "3C", "short_transfer": "half"})"),
+         "drives[0].faults[0].short_transfer: expected a whole number"},
+        {withFault(R"({"opcode": "3C", "short_transfer": 8, "corrupt_offset": 1})"),
+         "drives[0].faults[0]: needs exactly one of"},
         {withFault(R"({"opcode": "3C", "corrupt_offset": 1, "kind": 2})"),
          "drives[0].faults[0]: unknown key \"kind\""},
     };

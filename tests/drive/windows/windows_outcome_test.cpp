@@ -15,6 +15,7 @@ std::array<uint8_t, 24> Sense(uint8_t key, uint8_t asc, uint8_t ascq) {
     std::array<uint8_t, 24> sense{};
     sense[0] = 0x70;
     sense[2] = key;
+    sense[7] = 10;  // additional length: bytes 8-17
     sense[12] = asc;
     sense[13] = ascq;
     return sense;
@@ -71,45 +72,55 @@ struct AspiCase {
     uint8_t srbStatus, haStat, targStat;
     std::array<uint8_t, 24> sense;
     bool delivered;
+    uint8_t status;  // the SCSI status the outcome carries
     uint8_t key;
     uint32_t errorCode;
 };
 
+// The outcome's status is the target's SCSI status, as on every transport; the request's own
+// status decides only whether the command was delivered, and lives on in the error code.
 TEST(AspiOutcomeTest, PendingThenStatusThenSense) {
     const AspiCase cases[] = {
-        {"completed", 0x01, 0, 0, {}, true, 0, 0},
-        {"still pending at the time-out", 0x00, 0, 0, {}, false, 0, kAspiTimedOut},
-        {"error with check condition", 0x04, 0, 0x02, Sense(5, 0x24, 0), true, 5, 0},
+        {"completed", 0x01, 0, 0, {}, true, 0x00, 0, 0},
+        {"still pending at the time-out", 0x00, 0, 0, {}, false, 0x00, 0, kAspiTimedOut},
+        {"error with check condition", 0x04, 0, 0x02, Sense(5, 0x24, 0), true, 0x02, 5, 0},
         // Read as every transport reads it: usable sense, so the target's answer is shown (the
-        // status SS_ERR still keeps it from passing for success).
-        {"error with check condition, key 0 and a code", 0x04, 0, 0x02, Sense(0, 0x5D, 0), true, 0,
-         0},
+        // status CHECK CONDITION still keeps it from passing for success).
+        {"error with check condition, key 0 and a code", 0x04, 0, 0x02, Sense(0, 0x5D, 0), true,
+         0x02, 0, 0},
         {"error with check condition, no sense",
          0x04,
          0,
          0x02,
          {},
          false,
+         0x02,
          0,
          kAspiStatusError + 0x0400},
         {"error with check condition, descriptor sense", 0x04, 0, 0x02, DescriptorSense(4, 0x44, 0),
-         true, 4, 0},
-        {"host adapter error", 0x04, 0x11, 0, {}, false, 0, kAspiStatusError + 0x0411},
-        {"no device", 0x82, 0, 0, {}, false, 0, kAspiStatusError + 0x8200},
-        {"aborted", 0x02, 0, 0, Sense(5, 0, 0), false, 0, kAspiStatusError + 0x0200},
+         true, 0x02, 4, 0},
+        {"error, target busy", 0x04, 0, 0x08, {}, false, 0x08, 0, kAspiStatusError + 0x0400},
+        {"host adapter error", 0x04, 0x11, 0, {}, false, 0x00, 0, kAspiStatusError + 0x0411},
+        {"data overrun or underrun", 0x04, 0x12, 0, {}, false, 0x00, 0, kAspiStatusError + 0x0412},
+        {"no device", 0x82, 0, 0, {}, false, 0x00, 0, kAspiStatusError + 0x8200},
+        {"aborted", 0x02, 0, 0, Sense(5, 0, 0), false, 0x00, 0, kAspiStatusError + 0x0200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandOutcome outcome =
             ClassifyAspiReply({c.srbStatus, c.haStat, c.targStat, 0, c.sense});
         EXPECT_EQ(outcome.delivered, c.delivered);
-        EXPECT_EQ(outcome.status, c.srbStatus) << "the status is SRB_Status";
+        EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.senseKeyByte, c.key);
         EXPECT_EQ(outcome.errorCode, c.errorCode);
         if (!c.delivered) {
             EXPECT_FALSE(OwnErrorText(outcome.errorCode).empty());
         }
     }
+    // A host adapter that saw less (or more) data than asked for says so in words.
+    EXPECT_EQ(OwnErrorText(kAspiStatusError + 0x0412),
+              "ASPI status 04: the command ended in an error, host adapter status 12 (data "
+              "overrun or underrun).");
 }
 
 // The same meanings as on Linux, under this system's numbers.
