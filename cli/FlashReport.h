@@ -27,10 +27,12 @@ struct FlashReport {
     std::string message;         // the last text the user was shown of the outcome
     std::string sense;           // a failed drive command's numbers in words; empty otherwise
     std::vector<AllowedByFlag> allowedByFlags;
+    // A dry run that reached the flash's first command: the status is "would-flash".
+    bool wouldFlash = false;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
-// "burn-failed", "interrupted".
+// "burn-failed", "interrupted" (a dry run's flash that would be sent: "would-flash").
 const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
