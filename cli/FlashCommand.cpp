@@ -238,7 +238,12 @@ int FlashRun::Run() {
         ReportError(context_, options_.tracePath + ": the trace was not written whole");
     }
     chipConsent.NoteAllowed(report_.allowedByFlags);
-    if (stop.Reached()) return WouldFlash(result);
+    if (stop.Reached()) {
+        // What the flash reports of the drive and of the flags that let it through, then what
+        // the dry run adds to it.
+        Finish(result, backend);
+        return WouldFlash(result);
+    }
     const int exitCode = Finish(result, backend);
     if (chipConsent.Refused()) return Refuse(chipConsent.RefusalText(), kExitNothingDone);
     return exitCode;
@@ -287,10 +292,11 @@ int FlashRun::Finish(const FlashSessionResult& result,
 
 int FlashRun::WouldFlash(const FlashSessionResult& result) {
     const app::ProgramOutcome& outcome = result.outcome;
-    if (!result.devicePath.empty()) report_.device = result.devicePath;
-    report_.identity = outcome.productId;
-    report_.revisionBefore = outcome.revisionBefore;
-    report_.method = outcome.method;
+    // Nothing of the flash ran: no phase, no failed command, no burn.
+    report_.failedPhase.clear();
+    report_.sense.clear();
+    report_.revisionAfter.clear();
+    report_.burnSent = false;
     report_.wouldFlash = true;
     report_.message = "would flash " + report_.device + " from " + outcome.revisionBefore + " to " +
                       packageVersion_;
