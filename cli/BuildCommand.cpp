@@ -1,6 +1,5 @@
 // fwpak-cli build: the builder of template mode, byte for byte the window's output, for the
 // chosen model of a database and an image file.
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <ostream>
@@ -9,11 +8,10 @@
 
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "cli/BuildReport.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
-#include "cli/FlashReport.h"
-#include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "ui/FileMask.h"
 
@@ -57,13 +55,6 @@ std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
     return {};
 }
 
-// What a build ends with, for --json.
-struct BuildReport {
-    std::string flasher;                // the flasher written
-    std::string message;                // the last text shown
-    std::vector<std::string> warnings;  // what the database's reader noticed
-};
-
 int Build(const CliContext& context, const BuildOptions& options, BuildReport& report) {
     // With --json the standard output carries only the result.
     std::ostream& texts = options.json ? context.err : context.out;
@@ -78,6 +69,7 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     if (!database.Ok()) {
         ReportDatabaseError(context, database);
         report.message = database.error;
+        report.reason = database.loadFailure;
         return kExitBadInput;
     }
     ReportDatabaseWarnings(context, database);
@@ -123,6 +115,7 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
         texts << text::TerminalSafe(outcome.message) << "\n" << std::flush;
         if (!outcome.reason.empty()) ReportError(context, outcome.reason);
         report.message = outcome.message;
+        report.reason = outcome.reason;
         return kExitFailed;
     }
     const std::string name = outcome.outputPath.filename().string();
@@ -136,19 +129,9 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
 
 int RunBuild(const CliContext& context, const BuildOptions& options) {
     BuildReport report;
-    const int exitCode = Build(context, options, report);
-    if (options.json) {
-        nlohmann::ordered_json document = VersionedJsonDocument();
-        document["status"] = StatusName(exitCode);
-        document["exit_code"] = exitCode;
-        document["flasher"] = report.flasher.empty() ? nlohmann::ordered_json(nullptr)
-                                                     : nlohmann::ordered_json(report.flasher);
-        document["message"] = report.message.empty() ? nlohmann::ordered_json(nullptr)
-                                                     : nlohmann::ordered_json(report.message);
-        document["warnings"] = report.warnings;
-        PrintJson(context.out, document);
-    }
-    return exitCode;
+    report.exitCode = Build(context, options, report);
+    if (options.json) PrintBuildReport(context.out, report);
+    return report.exitCode;
 }
 
 }  // namespace fwpak::cli

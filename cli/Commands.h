@@ -91,6 +91,8 @@ struct FlashOptions {
     int edition = 0;       // 0: the flasher's own (first when it names none); else only confirms it
     std::string tracePath;
     bool json = false;
+    // Everything a flash decides, up to its first command to the drive, which is not sent.
+    bool dryRun = false;
     ElevationOptions elevation;
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);
@@ -102,6 +104,15 @@ int RunDemo(const CliContext& context, const DemoOptions& options);
 
 // "fwpak-cli: " + message, on the error stream.
 void ReportError(const CliContext& context, const std::string& message);
+
+// Flushes the standard output. When it could not be written (a full disk, a reader that went
+// away), says so on the error stream with the system's reason and returns false.
+bool StandardOutputWritten(const CliContext& context);
+
+// The exit code of a command whose output could not be written: the command failed (exit 1),
+// unless it already ended with a code of its own. `keepCode`: the command's code stands
+// whatever became of its output (a flash's code says what happened to the drive).
+int ExitCodeAfterOutput(const CliContext& context, int exitCode, bool keepCode);
 
 // The window's message for a database that cannot be used, on the next line why the file could
 // not be read (the system's reason, not a regular file, too large), then its warnings.

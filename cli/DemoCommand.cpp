@@ -44,10 +44,10 @@ void Phase(const CliContext& context, int number, const char* title) {
     context.out << "\n=== " << number << ". " << title << " ===\n" << std::flush;
 }
 
-// A request to end the demo, or its output closed: the exit code to stop with (the scratch
-// directory goes as the demo returns); nothing to go on.
+// A request to end the demo: the exit code to stop with (the scratch directory goes as the demo
+// returns); nothing to go on. An output nobody reads any more (demo | head) stops nothing: the
+// demonstration goes on to its end, as a flash does, and says so at the end.
 std::optional<int> StopHere(const CliContext& context, const DemoInterruptions& interruptions) {
-    if (!context.out) return kExitFailed;
     if (!interruptions.Requested()) return std::nullopt;
     ReportError(context, "interrupted: the demonstration stops here");
     return kExitInterruptedBeforeBurn;
@@ -82,9 +82,7 @@ std::size_t DriveIndexOf(const drive::sim::SimMachine& machine, const std::strin
     return machine.DriveCount();
 }
 
-}  // namespace
-
-int RunDemo(const CliContext& context, const DemoOptions& options) {
+int Demonstrate(const CliContext& context, const DemoOptions& options) {
     context.out << "Fwpak demonstration: a flasher is built from sample data and flashed into a\n"
                    "simulated drive. No real drive is touched.\n";
 
@@ -219,8 +217,14 @@ int RunDemo(const CliContext& context, const DemoOptions& options) {
     } else {
         context.out << "\nThe scratch directory " << directory.string() << " is removed now.\n";
     }
-    context.out << std::flush;
-    return context.out ? kExitDone : kExitFailed;
+    return kExitDone;
+}
+
+}  // namespace
+
+int RunDemo(const CliContext& context, const DemoOptions& options) {
+    // A closed output changes nothing about what the demonstration did: its code stays.
+    return ExitCodeAfterOutput(context, Demonstrate(context, options), true);
 }
 
 }  // namespace fwpak::cli

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/CommandErrorJson.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonOutput.h"
@@ -69,6 +70,8 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
         auto machine = drive::sim::LoadMachineJson(options.simPath);
         if (!machine.Ok()) {
             ReportError(context, machine.error);
+            if (options.json)
+                PrintCommandError(context.out, "drives", kExitBadInput, machine.error);
             return kExitBadInput;
         }
         simulated = std::make_unique<drive::sim::SimMachine>(std::move(machine.drives));
@@ -78,6 +81,9 @@ int RunDrives(const CliContext& context, const DrivesOptions& options) {
         machineDrives = std::make_unique<MachineDrives>(context, options.elevation, false);
         if (!machineDrives->Error().empty()) {
             ReportError(context, machineDrives->Error());
+            if (options.json) {
+                PrintCommandError(context.out, "drives", kExitFailed, machineDrives->Error());
+            }
             return kExitFailed;
         }
         transport = &machineDrives->Transport();

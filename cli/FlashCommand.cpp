@@ -1,7 +1,8 @@
 // fwpak-cli flash FLASHER (--device PATH | --sim MACHINE.json): the flasher's start-up and
 // flash sequence, exactly as the window runs them, on that one drive (or the first eligible
 // drive of the simulated machine). What the window shows, the questions and the progress go to
-// the error stream; the standard output carries only the result (--json).
+// the error stream; the standard output carries only the result (--json). With --dry-run the run
+// is the same up to the flash's first command, which is not sent (cli/DryRunStop.h).
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "cli/CliPlatform.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCheck.h"
+#include "cli/DryRunStop.h"
 #include "cli/ExitCode.h"
 #include "cli/FlashConsent.h"
 #include "cli/FlashReport.h"
@@ -22,6 +24,7 @@
 #include "cli/QuestionTerminal.h"
 #include "cli/Trace.h"
 #include "cli/TraceTarget.h"
+#include "common/TerminalText.h"
 #include "common/TextFormat.h"
 #include "drive/RecordingTransport.h"
 #include "drive/SenseDecoding.h"
@@ -123,6 +126,8 @@ class FlashRun {
     // this program alone. An exit code when not.
     std::optional<int> CheckRights(drive::Transport& transport);
     int Finish(const FlashSessionResult& result, const ui::terminal::TerminalBackend& backend);
+    // The run reached the flash's first command and stopped there: what it would have flashed.
+    int WouldFlash(const FlashSessionResult& result);
 
     const CliContext& context_;
     const FlashOptions& options_;
@@ -185,7 +190,9 @@ int FlashRun::Run() {
     report_.device = options_.device;
     drivePath_ = DrivePathOf(options_.device);
     QuestionTerminal questions;
-    if (!options_.yes && !questions.Open(context_)) {
+    // A dry run answers the questions as --yes does: it asks nothing.
+    const bool answeredBeforehand = options_.yes || options_.dryRun;
+    if (!answeredBeforehand && !questions.Open(context_)) {
         return Refuse(
             "flash asks its questions on the terminal; with no terminal, answer them "
             "beforehand with --yes",
@@ -269,7 +276,7 @@ int FlashRun::Run() {
                                        });
     CliPlatform platform(context_.platform, transport->Simulated());
     ui::terminal::TerminalOptions terminal =
-        FlashTerminalOptions(context_, options_.yes, platform::StandardStream::Error);
+        FlashTerminalOptions(context_, answeredBeforehand, platform::StandardStream::Error);
     terminal.allowOlder = options_.allowOlder;
     terminal.allowReinstall = options_.allowReinstall;
     ui::terminal::TerminalBackend backend(context_.err, context_.in, terminal);
@@ -277,10 +284,19 @@ int FlashRun::Run() {
     burnWatch.ShowOn(platform, backend);
     questions.Connect(backend);
     UnknownChipConsent chipConsent(options_.consent.unknownChip);
+    // A dry run stands in front of the drive, the platform and the terminal; a flash goes
+    // straight to them.
+    DryRunStop stop;
+    DryRunTransport dryRunTransport(recorder, stop);
+    DryRunPlatform dryRunPlatform(platform, stop);
+    DryRunBackend dryRunBackend(backend, stop);
+    const bool dryRun = options_.dryRun;
     const FlashSessionResult result = RunFlashSession(
-        {flasher.Package(), recorder, platform,
+        {flasher.Package(), dryRun ? static_cast<drive::Transport&>(dryRunTransport) : recorder,
+         dryRun ? static_cast<platform::Platform&>(dryRunPlatform) : platform,
          edition == 2 ? app::SecondEdition() : app::FirstEdition(), backend, context_.err,
-         noteFailure, [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); }});
+         noteFailure, [&chipConsent](const auto& flashId) { return chipConsent.Answer(flashId); },
+         dryRun ? static_cast<ui::Backend*>(&dryRunBackend) : nullptr});
 
     if (trace.IsOpen()) {
         report_.traceComplete = trace.Close();
@@ -291,6 +307,12 @@ int FlashRun::Run() {
     NoteRevisionFlag(backend.AnsweredByFlag(), packageVersion_, result.outcome.revisionBefore,
                      report_.allowedByFlags);
     chipConsent.NoteAllowed(report_.allowedByFlags);
+    if (stop.Reached()) {
+        // What the flash reports of the drive and of the flags that let it through, then what
+        // the dry run adds to it.
+        Finish(result, backend);
+        return WouldFlash(result);
+    }
     const int exitCode = Finish(result, backend);
     if (chipConsent.Refused()) return Refuse(chipConsent.RefusalText(), kExitNothingDone);
     return exitCode;
@@ -337,6 +359,20 @@ int FlashRun::Finish(const FlashSessionResult& result,
     return exitCode;
 }
 
+int FlashRun::WouldFlash(const FlashSessionResult& result) {
+    const app::ProgramOutcome& outcome = result.outcome;
+    // Nothing of the flash ran: no phase, no failed command, no burn.
+    report_.failedPhase.clear();
+    report_.sense.clear();
+    report_.revisionAfter.clear();
+    report_.burnSent = false;
+    report_.wouldFlash = true;
+    report_.message = "would flash " + report_.device + " from " + outcome.revisionBefore + " to " +
+                      packageVersion_;
+    context_.err << text::TerminalSafe(report_.message) << "\n" << std::flush;
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunFlash(const CliContext& context, const FlashOptions& options) {
@@ -345,10 +381,7 @@ int RunFlash(const CliContext& context, const FlashOptions& options) {
     report.exitCode = run.Run();
     if (options.json) PrintFlashReport(context.out, report);
     // A result nobody could read changes nothing about the drive: the exit code stays.
-    if (!context.out.flush()) {
-        ReportError(context, "the result could not be written to the standard output");
-    }
-    return report.exitCode;
+    return ExitCodeAfterOutput(context, report.exitCode, true);
 }
 
 }  // namespace fwpak::cli

@@ -41,7 +41,7 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
 
 void PrintFlashReport(std::ostream& out, const FlashReport& report) {
     nlohmann::ordered_json document = VersionedJsonDocument();
-    document["status"] = StatusName(report.exitCode);
+    document["status"] = report.wouldFlash ? "would-flash" : StatusName(report.exitCode);
     document["exit_code"] = report.exitCode;
     document["device"] = TextOrNull(report.device);
     document["identity"] = TextOrNull(report.identity);

@@ -30,10 +30,13 @@ struct FlashReport {
     // With --trace: whether the trace holds every command sent (false when a write to it
     // failed, a full disk); unset without a trace.
     std::optional<bool> traceComplete;
+    // A dry run that reached the flash's first command: the status is "would-flash".
+    bool wouldFlash = false;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
-// "burn-failed", "interrupted", "helper-ended".
+// "burn-failed", "interrupted", "helper-ended" (a dry run's flash that would be sent:
+// "would-flash").
 const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",

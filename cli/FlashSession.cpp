@@ -63,10 +63,11 @@ int ExitCodeOf(const app::ProgramOutcome& outcome, bool drivesInUse) {
 }  // namespace
 
 FlashSessionResult RunFlashSession(const FlashSessionParts& parts) {
-    ui::terminal::TerminalLoop loop(parts.out, parts.backend, false);
+    ui::Backend& shownOn = parts.shownOn != nullptr ? *parts.shownOn : parts.backend;
+    ui::terminal::TerminalLoop loop(parts.out, shownOn, false);
     const app::ProgramOutcome outcome = app::RunProgramWithOutcome(
-        {parts.backend, parts.platform, parts.transport, parts.edition, parts.package.Bytes()},
-        loop, [&parts](app::TFlashForm& form) {
+        {shownOn, parts.platform, parts.transport, parts.edition, parts.package.Bytes()}, loop,
+        [&parts](app::TFlashForm& form) {
             form.AskBeforeEmptyProfile(parts.emptyProfileQuestion);
             form.OnDriveFailure = parts.onDriveFailure;
         });

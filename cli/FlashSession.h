@@ -30,6 +30,9 @@ struct FlashSessionParts {
     std::function<void(const app::FlashFailure&)> onDriveFailure = {};
     // Asked before an empty profile is written (app/Main.h); unset, the window's flow.
     std::function<bool(const std::array<uint8_t, 4>& flashId)> emptyProfileQuestion = nullptr;
+    // What the program shows its window on, when not straight on `backend` (a stand-in that
+    // passes to it); null: `backend`.
+    ui::Backend* shownOn = nullptr;
 };
 
 struct FlashSessionResult {

@@ -10,7 +10,8 @@ constexpr ExitCodeMeaning kExitCodes[] = {
     {kExitDone, "Done."},
     {kExitFailed,
      "Failed, or refused on a low battery, before the burn was sent: the drive's firmware is "
-     "unchanged."},
+     "unchanged. For drives, info, models and build: also when their output could not be "
+     "written."},
     {kExitBadInput, "Bad usage or bad input."},
     {kExitNothingDone,
      "Nothing done: declined, no eligible drive, the edition refused the drive, or a burn "

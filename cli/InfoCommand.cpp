@@ -6,6 +6,7 @@
 
 #include "app/ImageClassification.h"
 #include "app/flasherfile/ProgramFile.h"
+#include "cli/CommandErrorJson.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -71,6 +72,7 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         options.file, context.keyWord, app::flasherfile::RegionExtent::PackagedImage, true);
     if (!read.Ok()) {
         ReportError(context, read.error);
+        if (options.json) PrintCommandError(context.out, "info", kExitBadInput, read.error);
         return kExitBadInput;
     }
     const package::PackageFile& packageFile = *read.file;
@@ -85,7 +87,9 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
     }
     if (packageFile.Kind() == package::FileKind::Flasher) {
         if (!package.HasHeader()) {
-            ReportError(context, options.file + ": the package region is cut short");
+            const std::string cutShort = options.file + ": the package region is cut short";
+            ReportError(context, cutShort);
+            if (options.json) PrintCommandError(context.out, "info", kExitBadInput, cutShort);
             return kExitBadInput;
         }
         AddPackageFacts(facts, package);

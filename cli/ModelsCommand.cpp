@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/flasherfile/ModelDatabase.h"
+#include "cli/CommandErrorJson.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
@@ -19,6 +20,10 @@ int RunModels(const CliContext& context, const ModelsOptions& options) {
         app::flasherfile::ReadModelDatabase(FullPath(options.database), context.platform);
     if (!database.Ok()) {
         ReportDatabaseError(context, database);
+        if (options.json) {
+            PrintCommandError(context.out, "models", kExitBadInput, database.error,
+                              database.loadFailure);
+        }
         return kExitBadInput;
     }
     ReportDatabaseWarnings(context, database);

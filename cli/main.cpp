@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/BrokenPipe.h"
+#include "cli/CommandErrorJson.h"
 #include "cli/CommandNames.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -46,6 +47,14 @@ void AddElevationOptions(CLI::App* command, fwpak::cli::ElevationOptions& elevat
             ->type_name("PROGRAM");
     elevate->excludes(sim)->excludes(helper);
     helper->excludes(sim);
+}
+
+// Whether --json is among the arguments (they were refused, so the parser cannot say).
+bool AskedForJson(std::span<char* const> arguments) {
+    for (const char* argument : arguments) {
+        if (argument != nullptr && std::string_view(argument) == "--json") return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -183,6 +192,10 @@ int main(int argc, char** argv) {
         flashCommand->add_flag(
             "--json", flash.json,
             "Print the result as one JSON object (questions and progress go to the error stream)");
+        flashCommand->add_flag(
+            "--dry-run", flash.dryRun,
+            "Decide as a flash does (questions answered as --yes answers them), and stop before "
+            "the first command that would change the drive");
     }
 
     DemoOptions demo;
@@ -211,7 +224,13 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
-        return code == 0 ? kExitDone : kExitBadInput;
+        if (code == 0) return kExitDone;
+        // A script that asked for JSON gets its object also for arguments it got wrong.
+        const std::string_view command = NamedCommand(arguments);
+        if (PrintsJson(command) && AskedForJson(arguments)) {
+            PrintCommandError(std::cout, command, kExitBadInput, error.what());
+        }
+        return kExitBadInput;
     }
 
     using fwpak::platform::StandardStream;
@@ -235,10 +254,15 @@ int main(int argc, char** argv) {
                              verbosity};
 
     const auto chosen = [](const CLI::App* command) { return command != nullptr && *command; };
-    if (chosen(drivesCommand)) return RunDrives(context, drives);
-    if (chosen(infoCommand)) return RunInfo(context, info);
-    if (chosen(modelsCommand)) return RunModels(context, models);
-    if (chosen(buildCommand)) return RunBuild(context, build);
+    // An output that did not reach its reader fails the command; flash and demo (which flash
+    // and check their own output) tell of it themselves and keep their codes.
+    const auto written = [&context](int exitCode) {
+        return ExitCodeAfterOutput(context, exitCode, false);
+    };
+    if (chosen(drivesCommand)) return written(RunDrives(context, drives));
+    if (chosen(infoCommand)) return written(RunInfo(context, info));
+    if (chosen(modelsCommand)) return written(RunModels(context, models));
+    if (chosen(buildCommand)) return written(RunBuild(context, build));
     if (chosen(flashCommand)) return RunFlash(context, flash);
     if (chosen(demoCommand)) return RunDemo(context, demo);
     return kExitBadInput;

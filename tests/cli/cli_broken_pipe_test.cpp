@@ -1,5 +1,7 @@
-// fwpak-cli flash with its output going to a reader that has gone away (| head): the flash runs
-// to its end and the exit code says what happened to the drive, not that a write failed.
+// fwpak-cli with its output going to a reader that has gone away (| head), or to a file that
+// cannot take it (a full disk): flash and demo run to their end and the exit code says what
+// happened to the drive, not that a write failed; every other command fails (exit 1). Each says
+// on the error stream that its output was lost, and why.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,36 @@ int RunIntoClosedPipe(const CliRunner& cli, const std::vector<std::string>& argu
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1001;
+    if (WIFSIGNALED(status)) return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+// Runs fwpak-cli in the scratch directory with its standard output written to `outputPath` and
+// its error stream to the file "stderr.txt" there. The exit status, or -signal.
+int RunWithOutputTo(const CliRunner& cli, const std::vector<std::string>& arguments,
+                    const std::string& outputPath) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        const int output = ::open(outputPath.c_str(), O_WRONLY);
+        if (::chdir(cli.Directory().c_str()) != 0) ::_exit(127);
+        const int error = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null < 0 || output < 0 || error < 0) ::_exit(127);
+        ::dup2(null, 0);
+        ::dup2(output, 1);
+        ::dup2(error, 2);
+        std::vector<char*> argv;
+        std::string program = FWPAK_CLI_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (auto& argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return -1001;
     if (WIFSIGNALED(status)) return -WTERMSIG(status);
@@ -95,6 +128,50 @@ TEST(BrokenPipe, AFlashGoesOnWhenItsReaderHasGoneAndExitsWithTheDrivesOutcome) {
             EXPECT_FALSE(Contains(trace, burn)) << trace;
             EXPECT_TRUE(Contains(trace, "| 03 0C 00 |")) << trace;
         }
+    }
+}
+
+TEST(BrokenPipe, ADemoGoesOnToItsEndWhenItsReaderHasGone) {
+    CliRunner cli;
+    EXPECT_EQ(RunIntoClosedPipe(cli, {"demo", "--keep", "kept"}, true, false), kDone);
+    // The flasher was built and the demonstration ran past the flash to its check.
+    EXPECT_TRUE(std::filesystem::exists(cli.Path("kept") / "A1B3.EXE"));
+}
+
+TEST(OutputWriteErrors, ACommandWhoseOutputCannotBeWrittenSaysWhyAndFailsUnlessItFlashed) {
+    CliRunner cli;
+    for (const char* name : {"Fwpak.INI", "A1B3.BIN"}) cli.CopySample(name);
+    ASSERT_EQ(cli.Run({"build", "--db", "Fwpak.INI", "--model", "0", "--image", "A1B3.BIN",
+                       "--template", FWPAK_TEMPLATE_PROGRAM})
+                  .exitCode,
+              kDone);
+    cli.WriteFile("machine.json",
+                  R"({"drives": [{"vendor": "NORDA", "product": "CDW-4816", "revision": "A150", )"
+                  R"("flash_id": "37 8C 00 01"}]})");
+    const std::string lost = "fwpak-cli: the output could not be written: No space left on device";
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"drives", "--sim", "machine.json"}, kFailed},
+        {{"drives", "--sim", "machine.json", "--json"}, kFailed},
+        {{"info", "A1B3.EXE"}, kFailed},
+        {{"info", "A1B3.EXE", "--json"}, kFailed},
+        {{"models", "Fwpak.INI", "--json"}, kFailed},
+        {{"build", "--db", "Fwpak.INI", "--model", "0", "--image", "A1B3.BIN", "--template",
+          FWPAK_TEMPLATE_PROGRAM, "--out-dir", "out", "--json"},
+         kFailed},
+        // The drive was flashed: the code says so, whatever became of the result.
+        {{"flash", "A1B3.EXE", "--sim", "machine.json", "--yes", "--json"}, kDone},
+        // A refusal keeps its own code.
+        {{"info", "NONE.EXE", "--json"}, kBadInput},
+    };
+    std::filesystem::create_directories(cli.Path("out"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        EXPECT_EQ(RunWithOutputTo(cli, c.arguments, "/dev/full"), c.exitCode);
+        EXPECT_TRUE(Contains(cli.ReadFile("stderr.txt"), lost)) << cli.ReadFile("stderr.txt");
     }
 }
 

@@ -413,7 +413,8 @@ TEST_F(FlashSafety, BuildJsonNamesTheFlasher) {
               "{\n  \"schema_version\": 1,\n  \"status\": \"done\",\n  \"exit_code\": 0,\n  "
               "\"flasher\": \"" +
                   (cli.Directory() / "B5A2.EXE").string() +
-                  "\",\n  \"message\": \"Build B5A2.EXE complete!\",\n  \"warnings\": []\n}\n");
+                  "\",\n  \"message\": \"Build B5A2.EXE complete!\",\n  \"reason\": null,\n  "
+                  "\"warnings\": []\n}\n");
     EXPECT_EQ(run.err, "Building B5A2.BIN  Please wait... \nBuild B5A2.EXE complete!\n");
 }
 

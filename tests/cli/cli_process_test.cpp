@@ -115,7 +115,12 @@ TEST_F(CliProcess, AMachineFileThatCannotBeReadIsBadInputWithTheReason) {
         const auto run = cli.Run(c.arguments);
         EXPECT_EQ(run.exitCode, kBadInput) << c.arguments.back();
         EXPECT_EQ(run.err, c.error);
-        EXPECT_EQ(run.out, "");
+        // With --json the refusal is the one object on the standard output; without, nothing.
+        if (c.arguments.back() == "--json") {
+            EXPECT_TRUE(Contains(run.out, R"("status": "bad-input")")) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
     }
 }
 
@@ -209,7 +214,8 @@ TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
                  "Exit codes:\n"
                  "  0  Done.\n"
                  "  1  Failed, or refused on a low battery, before the burn was sent: the "
-                 "drive's firmware is unchanged.\n"
+                 "drive's firmware is unchanged. For drives, info, models and build: also when "
+                 "their output could not be written.\n"
                  "  2  Bad usage or bad input.\n"
                  "  3  Nothing done: declined, no eligible drive, the edition refused the "
                  "drive, or a burn needs its --allow flag.\n"
@@ -379,7 +385,12 @@ TEST_F(CliWithSamples, ADatabaseErrorPrintsTheWindowsMessage) {
             const auto run = cli.Run(arguments);
             EXPECT_EQ(run.exitCode, kBadInput) << c.database;
             EXPECT_EQ(run.err, c.message);
-            EXPECT_EQ(run.out, "");
+            // With --json the window's message is the error object's; without, nothing.
+            if (json) {
+                EXPECT_TRUE(Contains(run.out, R"("status": "bad-input")")) << run.out;
+            } else {
+                EXPECT_EQ(run.out, "");
+            }
         }
     }
 }

@@ -69,12 +69,29 @@ CASES = [
     flash("flash-wrong-edition", machine(), "--edition", "2", status="bad-input"),
     flash("flash-not-eligible", {"drives": [SECOND_DRIVE]}, status="nothing-done"),
     ("flash-no-file", "flash", ["NONE.EXE", "--sim", "two.json", "--yes"], "bad-input", None),
+    # A dry run decides as the flash does and sends nothing that changes the drive.
+    ("flash-dry-run", "flash", ["A1B3.EXE", "--sim", "dry.json", "--dry-run"], "would-flash",
+     machine()),
+    ("flash-dry-run-older", "flash", ["A1B3.EXE", "--sim", "dry-older.json", "--dry-run"],
+     "nothing-done", machine("A1C0")),
+    # Arguments the parser refuses, and input that cannot be read: still one object each.
+    ("flash-bad-argument", "flash", ["A1B3.EXE", "--sim", "two.json", "--bogus"], "bad-input",
+     None),
+    ("build-bad-argument", "build", ["--db", "Fwpak.INI", "--model", "x", "--image", "B5A2.BIN"],
+     "bad-input", None),
+    ("build-unwritable", "build", ["--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN",
+                                   "--template", template, "--out-dir", "/proc"], "failed", None),
+    ("drives-bad-argument", "drives", ["--bogus"], "bad-input", None, "error"),
+    ("drives-bad-machine", "drives", ["--sim", "bad.json"], "bad-input", {"drives": "none"},
+     "error"),
+    ("info-no-file", "info", ["NONE.EXE"], "bad-input", None, "error"),
+    ("models-no-db", "models", ["None.INI"], "bad-input", None, "error"),
 ]
 
 
 def load_schemas():
     schemas = {}
-    for command in ("drives", "models", "build", "info", "flash"):
+    for command in ("drives", "models", "build", "info", "flash", "error"):
         with open(os.path.join(schema_dir, command + ".schema.json"), encoding="utf-8") as file:
             schema = json.load(file)
         jsonschema.Draft202012Validator.check_schema(schema)
@@ -93,7 +110,8 @@ def main():
         subprocess.run([cli, "build", "--db", "Fwpak.INI", "--model", "0", "--image",
                         "A1B3.BIN", "--template", template], cwd=work, check=True,
                        capture_output=True)
-        for name, command, arguments, status, sim in CASES:
+        for name, command, arguments, status, sim, *schema in CASES:
+            schema = schema[0] if schema else command
             if sim is not None:
                 sim_file = next(a for a in arguments if a.endswith(".json"))
                 with open(os.path.join(work, sim_file), "w", encoding="utf-8") as file:
@@ -108,15 +126,17 @@ def main():
                 continue
             if not pairs or pairs[0][0] != "schema_version":
                 failures.append(f"{name}: the first key is not schema_version")
-            for error in schemas[command].iter_errors(document):
+            for error in schemas[schema].iter_errors(document):
                 path = "/".join(str(p) for p in error.absolute_path) or "(top)"
-                failures.append(f"{name}: {command}.schema.json at {path}: {error.message}")
+                failures.append(f"{name}: {schema}.schema.json at {path}: {error.message}")
             if status is not None and document.get("status") != status:
                 failures.append(f"{name}: status {document.get('status')!r}, expected {status!r}"
                                 f" (exit code {run.returncode}; {run.stderr.strip()})")
             if "exit_code" in document and document["exit_code"] != run.returncode:
                 failures.append(f"{name}: exit_code {document['exit_code']} but the process"
                                 f" exited with {run.returncode}")
+            if schema == "build" and status == "failed" and not document.get("reason"):
+                failures.append(f"{name}: a failed write names no reason")
             seen_statuses.setdefault(command, set()).add(document.get("status"))
     finally:
         shutil.rmtree(work)

@@ -3,8 +3,11 @@
 # playbook against an inventory of hosts, each with its own simulated machine, one of them
 # reached over SSH (an sshd on loopback with a key made here, started and stopped here), the
 # others over the local connection. A check-mode run first, which must run no flash; then the
-# rollout, whose second batch fails and stops it; then the host whose downgrade is refused. Each host's report and recap are compared with
-# what is expected here, and ansible-lint checks the collection. Runs as root (sshd).
+# rollout, whose second batch fails and stops it; then the host whose downgrade is refused; then
+# the flashes fwpak-cli refuses (a short image, a package for any drive, an unknown flash chip,
+# a trace path it will not write), each in check mode and for real, which must agree. Each
+# host's report and recap are compared with what is expected here, and ansible-lint checks the
+# collection. Runs as root (sshd).
 # A changed expectation (a host's result, its recap, the flags a flash is given) fails it.
 #   run-ansible-test.sh BUILD-DIR      (e.g. build/default: fwpak-cli, Fwpak and the sample data)
 set -euo pipefail
@@ -144,8 +147,10 @@ older-allowed changed=1 failed=0
 readback changed=1 failed=0
 spare changed=1 failed=0
 upgrade-ssh changed=1 failed=0" "$(recap | LC_ALL=C sort)"
-if grep -q '^flash ' "$work/calls.log"; then fail "check mode ran a flash: $(grep '^flash ' "$work/calls.log")"; fi
-grep -q 'would be refused: .*set allow_older' "$work/playbook.out" ||
+if grep '^flash ' "$work/calls.log" | grep -qv -- ' --dry-run'; then
+  fail "check mode ran a flash: $(grep '^flash ' "$work/calls.log" | grep -v -- ' --dry-run')"
+fi
+grep -q 'add --allow-older to flash it' "$work/playbook.out" ||
   fail "check mode does not say the downgrade would be refused"
 
 # The shipped playbook's batches of 2 (upgrade-ssh, current | older-allowed, readback | older,
@@ -176,6 +181,77 @@ flash FLASHER --yes --sim $work/machines/older.json
 flash FLASHER --yes --sim $work/machines/readback.json
 flash FLASHER --yes --sim $work/machines/upgrade-ssh.json" \
   "$(sed -nE 's#^flash [^ ]*/flasher.exe (.*) --json$#flash FLASHER \1#p' "$work/calls.log" | LC_ALL=C sort)"
+
+echo "== The flashes fwpak-cli refuses: check mode and the run agree"
+# A short image and a package for any drive, each flasher built as a user does.
+head -c 100000 "$build/sample/A1B3.BIN" >"$work/A1S1.BIN"
+"$build/cli/fwpak-cli" build --db "$build/sample/Fwpak.INI" --model 0 --image "$work/A1S1.BIN" \
+  --any-size --template "$build/programs/Fwpak" --out-dir "$work/files" >/dev/null
+mkdir -p "$work/any" "$work/refusals"
+printf '[MODEL00]\nModel=CDW-4816\nInquiry=--\nFW-Range=A100-A1ZZ\nBINMask=A1*.BIN\nVendor=NORDA\nNote=RELEASE\n' >"$work/Any.INI"
+"$build/cli/fwpak-cli" build --db "$work/Any.INI" --model 0 --image "$build/sample/A1B3.BIN" \
+  --template "$build/programs/Fwpak" --out-dir "$work/any" >/dev/null
+for host in short-image short-image-allowed any-drive unknown-chip unknown-chip-allowed bad-trace; do
+  machine "$host" A150
+done
+sed -i 's/"flash_id": "37 8C 00 01"/"flash_id": "12 34 00 00"/' "$work/machines/unknown-chip.json" \
+  "$work/machines/unknown-chip-allowed.json"
+cat >"$work/refusals.ini" <<EOF
+[refusals]
+short-image flasher=$work/files/A1S1.EXE
+short-image-allowed flasher=$work/files/A1S1.EXE allow_short_image=true
+any-drive flasher=$work/any/A1B3.EXE
+unknown-chip flasher=$work/files/A1B3.EXE
+unknown-chip-allowed flasher=$work/files/A1B3.EXE allow_unknown_chip=true
+bad-trace flasher=$work/files/A1B3.EXE trace=$work/no/such/dir/trace.txt
+
+[refusals:vars]
+ansible_connection=local
+ansible_python_interpreter=$python
+EOF
+cat >"$work/refusals.yml" <<EOF
+- name: Flash with the flags of each host
+  hosts: refusals
+  gather_facts: false
+  tasks:
+    - name: Flash
+      fwpak.flash.flash:
+        src: "{{ flasher }}"
+        allow_short_image: "{{ allow_short_image | default(false) }}"
+        allow_unknown_chip: "{{ allow_unknown_chip | default(false) }}"
+        trace: "{{ trace | default('$work/refusals/' + inventory_hostname + '.trace') }}"
+        fwpak_cli: $work/bin/fwpak-cli
+        test_simulated_machine: $work/machines/{{ inventory_hostname }}.json
+      register: flashed
+      ignore_errors: true
+    - name: Keep the outcome
+      ansible.builtin.copy:
+        content: "{{ inventory_hostname }} {{ 'failed' if flashed.failed else ('changed' if flashed.changed else 'ok') }} {{ flashed.exit_code }} {{ flashed.msg }}\n"
+        dest: "$work/refusals/{{ inventory_hostname }}.{{ 'check' if ansible_check_mode else 'run' }}"
+        mode: "0644"
+      check_mode: false
+EOF
+ansible-playbook -i "$work/refusals.ini" "$work/refusals.yml" --check >"$work/refusals-check.out" 2>&1 || true
+ansible-playbook -i "$work/refusals.ini" "$work/refusals.yml" >"$work/refusals-run.out" 2>&1 || true
+outcomes() { cat "$work"/refusals/*."$1" | cut -d' ' -f1-3 | LC_ALL=C sort; }
+expect "refusals: the run" "any-drive failed 3
+bad-trace failed 2
+short-image failed 3
+short-image-allowed changed 0
+unknown-chip failed 3
+unknown-chip-allowed changed 0" "$(outcomes run)"
+# The flash chip is read by the flash itself: check mode cannot foresee its refusal, and says
+# it would flash. Every other case agrees with the run.
+expect "refusals: check mode" "$(outcomes run | sed 's/^unknown-chip failed 3$/unknown-chip changed 0/')" \
+  "$(outcomes check)"
+for host in short-image any-drive bad-trace; do
+  expect "refusals: $host's message" "$(cut -d' ' -f4- "$work/refusals/$host.run")" \
+    "$(cut -d' ' -f4- "$work/refusals/$host.check")"
+done
+grep -q 'add --allow-short-image to flash it' "$work/refusals/short-image.check" ||
+  fail "check mode does not name --allow-short-image"
+grep -q 'add --allow-any-drive to flash it' "$work/refusals/any-drive.check" ||
+  fail "check mode does not name --allow-any-drive"
 
 echo "== ansible-doc and ansible-lint"
 ansible-doc fwpak.flash.drives fwpak.flash.flash >/dev/null || fail "ansible-doc cannot read the modules' documentation"

@@ -21,9 +21,12 @@ description:
     I(allow_older) and I(allow_reinstall) the questions C(--yes) does not answer.
   - A drive that already carries the package's firmware is C(ok), not C(changed), unless
     I(allow_reinstall) is set.
-  - In check mode no flash is run. The module reads the flasher (C(fwpak-cli info)) and the
-    drives (C(fwpak-cli drives), which sends identification requests only) and reports what
-    would be flashed, or why it would be refused.
+  - In check mode the module runs the same command with C(--dry-run) added. fwpak-cli makes
+    every decision of the flash (the flasher, the flags, the rights, the revision order, the
+    power) and stops before the first command that would change the drive, sending only the
+    drive list's requests. Check mode therefore reports C(would-flash), C(up-to-date) or the
+    refusal the run gives, except for a flash chip that no profile entry names (see
+    I(allow_unknown_chip)), which only the flash itself reads from the drive.
 version_added: 1.0.0
 author:
   - Fwpak developers
@@ -54,6 +57,39 @@ options:
     description: Flash the firmware the drive already carries again (C(--allow-reinstall)).
     type: bool
     default: false
+  allow_any_drive:
+    description:
+      - Flash with a package that accepts any drive (Inquiry C(--)), C(--allow-any-drive);
+        without it such a package is refused before anything is sent.
+    type: bool
+    default: false
+  allow_short_image:
+    description:
+      - Flash an image that does not fill the image area (524288 bytes),
+        C(--allow-short-image); without it such a package is refused before anything is sent.
+    type: bool
+    default: false
+  allow_unknown_chip:
+    description:
+      - Flash a drive whose flash chip matches no profile entry (an empty profile is written
+        and burnt), C(--allow-unknown-chip). Without it the flash stops after reading the
+        chip's id, before anything is written to the drive.
+      - The chip is known only from the drive's answer during the flash, so check mode cannot
+        foresee this refusal.
+    type: bool
+    default: false
+  allow_low_battery:
+    description:
+      - Flash when the host runs on its battery below 25 % (C(--allow-low-battery)); without
+        it the flash is refused before anything is sent.
+    type: bool
+    default: false
+  trace:
+    description:
+      - A file on the host to which fwpak-cli writes every command sent to the flashed drive,
+        one line each, as it returns (C(--trace)); a symbolic link or anything but a regular
+        file is refused. In check mode it holds the drive list's requests.
+    type: path
   edition:
     description:
       - The edition the flasher must be (C(--edition)); a flasher of another edition is
@@ -86,12 +122,12 @@ status:
   description: >-
     fwpak-cli's outcome (done, failed, bad-input, nothing-done, not-allowed, burn-failed,
     interrupted); C(up-to-date) when the drive already carries the package's firmware;
-    C(would-flash) in check mode.
+    C(would-flash) in check mode when the run would flash.
   returned: always
   type: str
   sample: done
 exit_code:
-  description: fwpak-cli's exit code; null in check mode.
+  description: fwpak-cli's exit code (of its dry run in check mode).
   returned: always
   type: int
   sample: 0
@@ -141,13 +177,13 @@ sense:
   type: str
   sample: "Sense: MEDIUM ERROR, write error. Status: CHECK CONDITION."
 cmd:
-  description: The fwpak-cli command run (none in check mode).
+  description: The fwpak-cli command run (with C(--dry-run) in check mode).
   returned: always
   type: list
   elements: str
 result:
   description: fwpak-cli flash's JSON result as it printed it.
-  returned: when a flash was run
+  returned: when fwpak-cli flash was run
   type: dict
 '''
 
@@ -214,26 +250,13 @@ def outcome(**values):
     return result
 
 
-def check_mode_plan(module, package, drive, error):
-    """What a flash would do, from the drive's revision and the flags given."""
-    version = package['version']
-    if error:
-        module.fail_json(msg=error, **outcome(status='nothing-done', package_version=version))
-    found = dict(device=drive['path'], identity=drive['product_id'],
-                 revision_before=drive['revision'], package_version=version)
-    order = (revision_key(version) > revision_key(drive['revision'])) - (
-        revision_key(version) < revision_key(drive['revision']))
-    if order == 0 and not module.params['allow_reinstall']:
-        module.exit_json(changed=False, msg='the drive already carries %s' % version,
-                         **outcome(status='up-to-date', revision_after=drive['revision'],
-                                   **found))
-    if order < 0 and not module.params['allow_older']:
-        module.fail_json(msg='would be refused: the package\'s firmware %s is older than the '
-                         'drive\'s %s; set allow_older to flash it' % (version, drive['revision']),
-                         **outcome(status='nothing-done', **found))
-    module.exit_json(changed=True, msg='would flash %s from %s to %s' % (
-        drive['path'], drive['revision'], version),
-        **outcome(status='would-flash', revision_after=version, **found))
+# The options of the burns --yes alone does not send, and fwpak-cli's flag for each.
+CONSENT_FLAGS = (
+    ('allow_any_drive', '--allow-any-drive'),
+    ('allow_short_image', '--allow-short-image'),
+    ('allow_unknown_chip', '--allow-unknown-chip'),
+    ('allow_low_battery', '--allow-low-battery'),
+)
 
 
 def flash_arguments(module, flasher, drive):
@@ -246,8 +269,16 @@ def flash_arguments(module, flasher, drive):
         arguments.append('--allow-older')
     if module.params['allow_reinstall']:
         arguments.append('--allow-reinstall')
+    for option, flag in CONSENT_FLAGS:
+        if module.params[option]:
+            arguments.append(flag)
     if module.params['edition']:
         arguments += ['--edition', str(module.params['edition'])]
+    if module.params['trace']:
+        arguments += ['--trace', module.params['trace']]
+    # Check mode runs the same decision, stopped before the first command that changes the drive.
+    if module.check_mode:
+        arguments.append('--dry-run')
     return arguments
 
 
@@ -259,6 +290,11 @@ def main():
             device=dict(type='str'),
             allow_older=dict(type='bool', default=False),
             allow_reinstall=dict(type='bool', default=False),
+            allow_any_drive=dict(type='bool', default=False),
+            allow_short_image=dict(type='bool', default=False),
+            allow_unknown_chip=dict(type='bool', default=False),
+            allow_low_battery=dict(type='bool', default=False),
+            trace=dict(type='path'),
             edition=dict(type='int', choices=[1, 2]),
             **FWPAK_CLI_OPTIONS,
         ),
@@ -272,8 +308,6 @@ def main():
     flasher = module.params['flasher']
     package = read_package(module, flasher)
     drive, error = choose_drive(module, package, drive_list(module))
-    if module.check_mode:
-        check_mode_plan(module, package, drive, error)
     if error:
         module.fail_json(msg=error, **outcome(status='nothing-done',
                                               package_version=package['version']))
@@ -287,6 +321,9 @@ def main():
         burn_sent=report['burn_sent'], failed_phase=report['failed_phase'],
         message=report['message'], sense=report['sense'],
         cmd=[module.params['fwpak_cli']] + arguments + ['--json'], result=report)
+    if rc == 0 and report['status'] == 'would-flash':
+        result['revision_after'] = package['version']
+        module.exit_json(changed=True, msg=report['message'], **result)
     if rc == 0:
         module.exit_json(changed=True, msg='flashed %s from %s to %s' % (
             report['device'], report['revision_before'], report['revision_after']), **result)
