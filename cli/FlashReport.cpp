@@ -57,6 +57,11 @@ void PrintFlashReport(std::ostream& out, const FlashReport& report) {
         document["allowed_by_flags"].push_back(
             {{"flag", allowed.flag}, {"allowed", allowed.allowed}});
     }
+    document["checksum"] = TextOrNull(report.checksum);
+    document["signature"] = report.signatureState.empty()
+                                ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json{{"state", report.signatureState},
+                                                         {"signer", TextOrNull(report.signer)}};
     PrintJson(out, document);
 }
 

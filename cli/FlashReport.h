@@ -27,6 +27,11 @@ struct FlashReport {
     std::string message;         // the last text the user was shown of the outcome
     std::string sense;           // a failed drive command's numbers in words; empty otherwise
     std::vector<AllowedByFlag> allowedByFlags;
+    // The flasher file's integrity (integrity/FileIntegrity.h names); empty before it was
+    // checked.
+    std::string checksum;
+    std::string signatureState;
+    std::string signer;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
@@ -35,8 +40,9 @@ const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
 //  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense",
-//  "allowed_by_flags"}; empty texts are null; "allowed_by_flags" lists {"flag", "allowed"} for
-// each flag that let something through.
+//  "allowed_by_flags", "checksum", "signature"}; empty texts are null; "allowed_by_flags" lists
+// {"flag", "allowed"} for each flag that let something through; "signature" is {"state",
+// "signer"}, null before the file was checked.
 void PrintFlashReport(std::ostream& out, const FlashReport& report);
 
 }  // namespace fwpak::cli

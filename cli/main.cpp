@@ -48,6 +48,14 @@ void AddElevationOptions(CLI::App* command, fwpak::cli::ElevationOptions& elevat
     helper->excludes(sim);
 }
 
+// --trust CERT.pem, repeatable: certificates trusted besides the machine's own.
+void AddTrustOption(CLI::App* command, std::vector<std::string>& trust) {
+    command->add_option("--trust", trust, "Also trust signatures by this certificate (repeatable)")
+        ->type_name("CERT.pem")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
             app.add_subcommand("info", "Tell what a template, a flasher or a firmware image holds");
         infoCommand->add_option("FILE", info.file, "Template, flasher or raw image")->required();
         infoCommand->add_flag("--json", info.json, "Print JSON");
+        AddTrustOption(infoCommand, info.trust);
     }
 
     ModelsOptions models;
@@ -183,6 +192,9 @@ int main(int argc, char** argv) {
         flashCommand->add_flag(
             "--json", flash.json,
             "Print the result as one JSON object (questions and progress go to the error stream)");
+        AddTrustOption(flashCommand, flash.trust);
+        flashCommand->add_flag("--require-signature", flash.requireSignature,
+                               "Flash only a flasher signed by a trusted certificate");
     }
 
     DemoOptions demo;

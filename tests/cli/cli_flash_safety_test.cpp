@@ -255,7 +255,12 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "edition": 1,
   "message": "Flash Completed.",
   "sense": null,
-  "allowed_by_flags": []
+  "allowed_by_flags": [],
+  "checksum": "absent",
+  "signature": {
+    "state": "unsigned",
+    "signer": null
+  }
 }
 )");
     EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));
