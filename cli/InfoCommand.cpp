@@ -2,6 +2,7 @@
 // is of kind "unknown", with the reason. Last, the file's integrity: its checksum and signature.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <ostream>
 
 #include "app/ImageClassification.h"
@@ -119,12 +120,17 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         }
     }
 
-    const FlasherIntegrityRead checked = CheckFlasherIntegrity(options.file, trusted.files);
-    if (!checked.integrity) {
-        ReportError(context, checked.error);
-        return kExitBadInput;
+    // A program or an image: what its checksum and signature say (a file of no kind has none).
+    std::optional<integrity::FileIntegrity> verdict;
+    if (facts["kind"] != "unknown") {
+        FlasherIntegrityRead checked = CheckFlasherIntegrity(options.file, trusted.files);
+        if (!checked.integrity) {
+            ReportError(context, checked.error);
+            return kExitBadInput;
+        }
+        verdict = checked.integrity;
+        AddIntegrityFacts(facts, *verdict);
     }
-    AddIntegrityFacts(facts, *checked.integrity);
 
     if (options.json) {
         Facts document = VersionedJsonDocument();
@@ -136,7 +142,7 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         if (key == "signature") continue;
         context.out << key << ": " << TextValue(value, key) << "\n";
     }
-    context.out << "signature: " << SignatureText(checked.integrity->signature) << "\n";
+    if (verdict) context.out << "signature: " << SignatureText(verdict->signature) << "\n";
     return kExitDone;
 }
 

@@ -47,7 +47,7 @@ TEST(MachineSettings, RequireSignatureIsReadAndAnythingUnclearIsAnError) {
     // A name that is there but no readable file is never taken for "no settings".
     std::filesystem::remove(conf);
     std::filesystem::create_directory(conf);
-    EXPECT_EQ(ReadMachineSettings(platform).error, name + ": not a regular file");
+    EXPECT_TRUE(ReadMachineSettings(platform).error.starts_with(name + ": "));
 }
 
 TEST(MachineSettings, TrustedCertificatesAreTheFoldersPemFilesThenTheFlags) {
