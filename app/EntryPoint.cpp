@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/Texts.h"
+#include "integrity/FileIntegrityRead.h"
 
 namespace fwpak::app {
 
@@ -43,11 +44,34 @@ void Collect(const TFlashForm& form, ProgramOutcome& outcome) {
 
 }  // namespace
 
+std::string SelfCheckMessage(const std::filesystem::path& executable,
+                             const integrity::SignatureVerifier& verifier) {
+    const auto read = integrity::ReadFileIntegrity(executable, verifier);
+    if (!read.Ok() || !read.integrity->Damaged()) return {};
+    const std::string what = read.integrity->checksum == integrity::ChecksumState::Invalid
+                                 ? "its checksum does not match its contents"
+                                 : "its signature does not verify";
+    return "This program's file is damaged (" + what +
+           "): it was changed or broken after its maker wrote it. Nothing was sent to any drive. "
+           "Get the program again from its maker.";
+}
+
 ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop& loop,
                                      const std::function<void(TFlashForm&)>& formReady) {
     ProgramOutcome outcome;
     ui::Application application(parts.backend);
     application.SetTitle(ApplicationTitle);
+    if (parts.selfVerifier) {
+        if (const std::string damaged =
+                SelfCheckMessage(parts.platform.ExecutablePath(), *parts.selfVerifier);
+            !damaged.empty()) {
+            parts.backend.MessageBox(damaged, ApplicationTitle, ui::Icon::Error, ui::Buttons::Ok,
+                                     ui::Question::Plain);
+            outcome.startupQuit = true;
+            outcome.exitCode = 1;
+            return outcome;
+        }
+    }
     try {
         TFlashForm form(FormServices{application, parts.platform, parts.transport,
                                      package::PackageView(parts.packageRegion), parts.edition});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "app/FlashResult.h"
 #include "drive/Cddrives.h"
 #include "drive/Transport.h"
+#include "integrity/SignatureVerifier.h"
 #include "platform/Platform.h"
 #include "ui/Backend.h"
 #include "ui/MessageLoop.h"
@@ -26,6 +28,9 @@ struct ProgramParts {
     drive::Transport& transport;
     Edition edition;
     std::span<const uint8_t> packageRegion;
+    // Checks the program's own file (its checksum, its signature) before anything else; none:
+    // no check.
+    const integrity::SignatureVerifier* selfVerifier = nullptr;
 };
 
 // What one run ended with.
@@ -51,9 +56,16 @@ struct ProgramOutcome {
     std::vector<drive::LeftOutDevice> drivesLeftOut;
 };
 
-// Sets the title, creates the window (which runs start-up) and, unless start-up asked to quit,
-// runs the message loop. An exception that escapes is shown in the exception box. `formReady`,
-// when given, sees the window after start-up (tests act on it while the loop runs).
+// The box shown when the program's own file is damaged (start-up never runs): empty when it is
+// whole, or when the file can't be read (nothing then says it is damaged).
+std::string SelfCheckMessage(const std::filesystem::path& executable,
+                             const integrity::SignatureVerifier& verifier);
+
+// Checks the program's own file when a verifier is given: a damaged one shows one box and
+// ends the run with exit code 1. Then sets the title, creates the window (which runs
+// start-up) and, unless start-up asked to quit, runs the message loop. An exception that escapes is
+// shown in the exception box. `formReady`, when given, sees the window after start-up (tests act on
+// it while the loop runs).
 ProgramOutcome RunProgramWithOutcome(const ProgramParts& parts, ui::MessageLoop& loop,
                                      const std::function<void(TFlashForm&)>& formReady = {});
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/flasherfile/ModelDatabase.h"
 #include "cli/FlashConsent.h"
@@ -59,6 +60,7 @@ int RunDrives(const CliContext& context, const DrivesOptions& options);
 struct InfoOptions {
     std::string file;
     bool json = false;
+    std::vector<std::string> trust;  // --trust CERT.pem, besides the machine's trusted/
 };
 int RunInfo(const CliContext& context, const InfoOptions& options);
 
@@ -94,6 +96,8 @@ struct FlashOptions {
     // Everything a flash decides, up to its first command to the drive, which is not sent.
     bool dryRun = false;
     ElevationOptions elevation;
+    std::vector<std::string> trust;  // --trust CERT.pem, besides the machine's trusted/
+    bool requireSignature = false;   // also when fwpak.conf says require-signature = true
 };
 int RunFlash(const CliContext& context, const FlashOptions& options);
 

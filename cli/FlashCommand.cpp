@@ -20,6 +20,7 @@
 #include "cli/FlashReport.h"
 #include "cli/FlashSession.h"
 #include "cli/FlashTerminal.h"
+#include "cli/FlasherIntegrity.h"
 #include "cli/MachineDrives.h"
 #include "cli/QuestionTerminal.h"
 #include "cli/Trace.h"
@@ -34,6 +35,7 @@
 #include "drive/sim/SimMachine.h"
 #include "package/PackageFile.h"
 #include "package/PackageLayout.h"
+#include "platform/PathText.h"
 #include "platform/files/Files.h"
 
 namespace fwpak::cli {
@@ -122,6 +124,9 @@ class FlashRun {
     }
     // The edition to follow: the flasher's own; --edition only confirms it. 0 on a refusal.
     int ChooseEdition(const package::PackageFile& flasher);
+    // The flasher file's checksum and signature, checked before any drive is opened. An exit
+    // code when the file is refused.
+    std::optional<int> CheckIntegrity();
     // Whether this process may flash the drive: rights to write, and the device opened for
     // this program alone. An exit code when not.
     std::optional<int> CheckRights(drive::Transport& transport);
@@ -148,6 +153,63 @@ int FlashRun::ChooseEdition(const package::PackageFile& flasher) {
     }
     if (tagged) return *tagged;
     return options_.edition != 0 ? options_.edition : 1;
+}
+
+std::optional<int> FlashRun::CheckIntegrity() {
+    const MachineSettingsRead settings = ReadMachineSettings(context_.platform);
+    if (!settings.error.empty()) return Refuse(settings.error, kExitBadInput);
+    const TrustedCertificates trusted = FindTrustedCertificates(context_.platform, options_.trust);
+    if (!trusted.error.empty()) return Refuse(trusted.error, kExitBadInput);
+    const FlasherIntegrityRead checked = CheckFlasherIntegrity(options_.flasher, trusted.files);
+    if (!checked.integrity) return Refuse(checked.error, kExitBadInput);
+    const integrity::FileIntegrity& verdict = *checked.integrity;
+    report_.checksum = integrity::ChecksumStateName(verdict.checksum);
+    report_.signatureState = integrity::SignatureStateName(verdict.signature.state);
+    report_.signer = verdict.signature.signer;
+
+    const std::string& file = options_.flasher;
+    if (verdict.checksum == integrity::ChecksumState::Invalid) {
+        return Refuse(file +
+                          ": the file is damaged: its checksum does not match its contents; "
+                          "nothing was sent to the drive",
+                      kExitBadInput);
+    }
+    const integrity::SignatureVerdict& signature = verdict.signature;
+    if (signature.state == integrity::SignatureState::Invalid) {
+        const std::string reason =
+            signature.reason.empty() ? "" : " (" + text::TerminalSafeLine(signature.reason) + ")";
+        return Refuse(
+            file + ": the signature does not verify" + reason + "; nothing was sent to the drive",
+            kExitBadInput);
+    }
+    const bool untrusted = signature.state == integrity::SignatureState::Untrusted;
+    const std::string signer = signature.signer.empty()
+                                   ? "its signer"
+                                   : "its signer " + text::TerminalSafeLine(signature.signer);
+    if (options_.requireSignature || settings.settings.requireSignature) {
+        const std::string flag =
+            options_.requireSignature
+                ? std::string("--require-signature")
+                : "require-signature = true (" +
+                      platform::PathToText(context_.platform.SettingsDirectory() / "fwpak.conf") +
+                      ")";
+        if (signature.state == integrity::SignatureState::Unsigned) {
+            return Refuse(file + ": the file is not signed, and " + flag +
+                              " accepts only a flasher signed by a trusted certificate",
+                          kExitNothingDone);
+        }
+        if (untrusted) {
+            return Refuse(file + ": " + signer + " is not a trusted certificate, and " + flag +
+                              " accepts only a flasher signed by a trusted certificate (trust "
+                              "its maker's certificate with --trust CERT.pem)",
+                          kExitNothingDone);
+        }
+    } else if (untrusted) {
+        context_.err << "fwpak-cli: warning: " << file << ": " << signer
+                     << " is not a trusted certificate (trust its maker's certificate with "
+                        "--trust CERT.pem)\n";
+    }
+    return std::nullopt;
 }
 
 std::optional<int> FlashRun::CheckRights(drive::Transport& transport) {
@@ -207,6 +269,7 @@ int FlashRun::Run() {
     if (const std::string refusal = RefusalOf(flasher, options_.flasher); !refusal.empty()) {
         return Refuse(refusal, kExitBadInput);
     }
+    if (const auto refused = CheckIntegrity()) return *refused;
     packageVersion_ = text::RightAligned(flasher.Package().Version(), 4);
     const int edition = ChooseEdition(flasher);
     if (edition == 0) return kExitBadInput;

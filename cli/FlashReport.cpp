@@ -62,6 +62,11 @@ void PrintFlashReport(std::ostream& out, const FlashReport& report) {
     document["trace_complete"] = report.traceComplete
                                      ? nlohmann::ordered_json(*report.traceComplete)
                                      : nlohmann::ordered_json(nullptr);
+    document["checksum"] = TextOrNull(report.checksum);
+    document["signature"] = report.signatureState.empty()
+                                ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json{{"state", report.signatureState},
+                                                         {"signer", TextOrNull(report.signer)}};
     PrintJson(out, document);
 }
 

@@ -32,6 +32,11 @@ struct FlashReport {
     std::optional<bool> traceComplete;
     // A dry run that reached the flash's first command: the status is "would-flash".
     bool wouldFlash = false;
+    // The flasher file's integrity (integrity/FileIntegrity.h names); empty before it was
+    // checked.
+    std::string checksum;
+    std::string signatureState;
+    std::string signer;
 };
 
 // The exit code's name: "done", "failed", "bad-input", "nothing-done", "not-allowed",
@@ -41,9 +46,10 @@ const char* StatusName(int exitCode);
 
 // {"schema_version", "status", "exit_code", "device", "identity", "revision_before",
 //  "revision_after", "method", "failed_phase", "burn_sent", "edition", "message", "sense",
-//  "allowed_by_flags", "trace_complete"}; empty texts are null; "allowed_by_flags" lists
-// {"flag", "allowed"} for each flag that let something through; "trace_complete" is null
-// without a trace.
+//  "allowed_by_flags", "trace_complete", "checksum", "signature"}; empty texts are null;
+// "allowed_by_flags" lists {"flag", "allowed"} for each flag that let something through;
+// "trace_complete" is null without a trace; "signature" is {"state", "signer"}, null before the
+// file was checked.
 void PrintFlashReport(std::ostream& out, const FlashReport& report);
 
 }  // namespace fwpak::cli

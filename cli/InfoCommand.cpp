@@ -1,7 +1,8 @@
 // fwpak-cli info FILE: what a template, a flasher or a raw firmware image holds; any other file
-// is of kind "unknown", with the reason.
+// is of kind "unknown", with the reason. Last, the file's integrity: its checksum and signature.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <ostream>
 
 #include "app/ImageClassification.h"
@@ -10,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
+#include "cli/FlasherIntegrity.h"
 #include "cli/JsonOutput.h"
 #include "common/TerminalText.h"
 #include "common/TextFormat.h"
@@ -54,6 +56,15 @@ void AddImageFacts(Facts& facts, uint32_t imageSize, std::span<const uint8_t> im
     facts["marker_offset"] = decided.markerOffset ? Facts(*decided.markerOffset) : Facts(nullptr);
 }
 
+// "checksum" and "signature" ({"state", "signer"}; the signer null when none was read).
+void AddIntegrityFacts(Facts& facts, const integrity::FileIntegrity& verdict) {
+    facts["checksum"] = integrity::ChecksumStateName(verdict.checksum);
+    const auto& signature = verdict.signature;
+    facts["signature"] = {
+        {"state", integrity::SignatureStateName(signature.state)},
+        {"signer", signature.signer.empty() ? Facts(nullptr) : Facts(signature.signer)}};
+}
+
 std::string TextValue(const Facts& value, const std::string& key) {
     if (value.is_null()) return "none";
     if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
@@ -68,6 +79,11 @@ std::string TextValue(const Facts& value, const std::string& key) {
 }  // namespace
 
 int RunInfo(const CliContext& context, const InfoOptions& options) {
+    const TrustedCertificates trusted = FindTrustedCertificates(context.platform, options.trust);
+    if (!trusted.error.empty()) {
+        ReportError(context, trusted.error);
+        return kExitBadInput;
+    }
     const auto read = app::flasherfile::ReadProgramFile(
         options.file, context.keyWord, app::flasherfile::RegionExtent::PackagedImage, true);
     if (!read.Ok()) {
@@ -108,6 +124,18 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         }
     }
 
+    // A program or an image: what its checksum and signature say (a file of no kind has none).
+    std::optional<integrity::FileIntegrity> verdict;
+    if (facts["kind"] != "unknown") {
+        FlasherIntegrityRead checked = CheckFlasherIntegrity(options.file, trusted.files);
+        if (!checked.integrity) {
+            ReportError(context, checked.error);
+            return kExitBadInput;
+        }
+        verdict = checked.integrity;
+        AddIntegrityFacts(facts, *verdict);
+    }
+
     if (options.json) {
         Facts document = VersionedJsonDocument();
         for (const auto& [key, value] : facts.items()) document[key] = value;
@@ -115,8 +143,10 @@ int RunInfo(const CliContext& context, const InfoOptions& options) {
         return kExitDone;
     }
     for (const auto& [key, value] : facts.items()) {
+        if (key == "signature") continue;
         context.out << key << ": " << TextValue(value, key) << "\n";
     }
+    if (verdict) context.out << "signature: " << SignatureText(verdict->signature) << "\n";
     return kExitDone;
 }
 

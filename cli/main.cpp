@@ -57,6 +57,14 @@ bool AskedForJson(std::span<char* const> arguments) {
     return false;
 }
 
+// --trust CERT.pem, repeatable: certificates trusted besides the machine's own.
+void AddTrustOption(CLI::App* command, std::vector<std::string>& trust) {
+    command->add_option("--trust", trust, "Also trust signatures by this certificate (repeatable)")
+        ->type_name("CERT.pem")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +131,7 @@ int main(int argc, char** argv) {
             app.add_subcommand("info", "Tell what a template, a flasher or a firmware image holds");
         infoCommand->add_option("FILE", info.file, "Template, flasher or raw image")->required();
         infoCommand->add_flag("--json", info.json, "Print JSON");
+        AddTrustOption(infoCommand, info.trust);
     }
 
     ModelsOptions models;
@@ -196,6 +205,9 @@ int main(int argc, char** argv) {
             "--dry-run", flash.dryRun,
             "Decide as a flash does (questions answered as --yes answers them), and stop before "
             "the first command that would change the drive");
+        AddTrustOption(flashCommand, flash.trust);
+        flashCommand->add_flag("--require-signature", flash.requireSignature,
+                               "Flash only a flasher signed by a trusted certificate");
     }
 
     DemoOptions demo;

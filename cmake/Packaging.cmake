@@ -46,4 +46,9 @@ if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
                  "package from the \"package\" preset")
 endif()
 
+# The machine's trusted certificates (flash and info trust signatures by them), empty: the
+# administrator adds the makers' certificates. /etc/fwpak/trusted in the package (prefix /usr).
+include(GNUInstallDirs)
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/fwpak/trusted)
+
 include(CPack)

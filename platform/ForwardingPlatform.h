@@ -16,6 +16,7 @@ class ForwardingPlatform : public Platform {
     uint64_t ElapsedMilliseconds() const override { return inner_.ElapsedMilliseconds(); }
     std::filesystem::path ExecutablePath() const override { return inner_.ExecutablePath(); }
     std::filesystem::path CurrentDirectory() const override { return inner_.CurrentDirectory(); }
+    std::filesystem::path SettingsDirectory() const override { return inner_.SettingsDirectory(); }
     bool SetCurrentDirectory(const std::filesystem::path& directory) override {
         return inner_.SetCurrentDirectory(directory);
     }

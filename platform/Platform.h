@@ -50,6 +50,10 @@ class Platform {
     virtual std::filesystem::path ExecutablePath() const = 0;
 
     virtual std::filesystem::path CurrentDirectory() const = 0;
+    // The directory of the machine's own settings for the program (fwpak.conf, the trusted
+    // certificates in trusted/), which only the administrator may change; empty where the
+    // system has no such place.
+    virtual std::filesystem::path SettingsDirectory() const { return {}; }
     virtual bool SetCurrentDirectory(const std::filesystem::path& directory) = 0;
 
     // The INI file at `path` read through the system's private-profile service; nothing when

@@ -2,6 +2,7 @@
 // the window runs it, then one FLASH (or Build) on the selected entry when the user agrees.
 #include <iostream>
 
+#include "integrity/NativeVerifier.h"
 #include "package/EmbeddedRegion.h"
 #include "programs/WindowFrontEnd.h"
 #include "ui/terminal/TerminalBackend.h"
@@ -19,8 +20,9 @@ int RunWindowProgram(int, char**, platform::Platform& platform, drive::Transport
     };
     ui::terminal::TerminalBackend backend(std::cout, std::cin, options);
     ui::terminal::TerminalLoop loop(std::cout, backend, true);
-    return app::RunProgram({backend, platform, transport, edition, package::EmbeddedRegion()},
-                           loop);
+    const auto verifier = integrity::MakeNativeSignatureVerifier({});
+    return app::RunProgram(
+        {backend, platform, transport, edition, package::EmbeddedRegion(), verifier.get()}, loop);
 }
 
 }  // namespace fwpak::programs

@@ -1,6 +1,7 @@
 #include "programs/WindowWiring.h"
 
 #include "drive/AnsweringTransport.h"
+#include "integrity/NativeVerifier.h"
 #include "package/EmbeddedRegion.h"
 #include "platform/AnsweringPlatform.h"
 #include "ui/FormWindowLoop.h"
@@ -15,8 +16,12 @@ int RunInWindow(ui::Backend& backend, ui::FormWindow& window, platform::Platform
     const auto keepAnswering = [&window] { window.KeepAnswering(); };
     drive::AnsweringTransport answering(transport, keepAnswering);
     platform::AnsweringPlatform answeringPlatform(platform, keepAnswering);
+    // The program checks its own file at start: no certificate is trusted for that, since only
+    // a damaged file stops it.
+    const auto verifier = integrity::MakeNativeSignatureVerifier({});
     return app::RunProgram(
-        {backend, answeringPlatform, answering, edition, package::EmbeddedRegion()}, loop);
+        {backend, answeringPlatform, answering, edition, package::EmbeddedRegion(), verifier.get()},
+        loop);
 }
 
 }  // namespace fwpak::programs

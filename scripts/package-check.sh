@@ -21,6 +21,7 @@ echo "== dpkg-deb --info"
 dpkg-deb --info "$deb"
 echo "== dpkg-deb --contents"
 dpkg-deb --contents "$deb"
+dpkg-deb --contents "$deb" | grep -q " \./etc/fwpak/trusted/$" || fail "no /etc/fwpak/trusted/"
 
 # lintian, informational tags included (hardening, sections, spelling): the package's own
 # overrides say why each one it carries does not apply.

@@ -31,6 +31,7 @@ PACKAGES=(
   locales
   ansible-core ansible-lint python3-jsonschema openssh-server
   x11-apps netpbm fonts-wine
+  python3-pefile osslsigncode
 )
 # The 32-bit Windows programs' stage: 32-bit Wine, run through qemu-i386 (this kernel runs no
 # 32-bit code itself), and the 32-bit C library to build the shim it needs.

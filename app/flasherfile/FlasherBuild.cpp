@@ -1,15 +1,19 @@
 // The builder over files: the template is copied into the output by the system (never held
 // in memory), found by its key-word through a small window, and only the header and the image
-// are written by the program, in the order of the output, the progress told as it goes.
+// are written by the program, in the order of the output, the progress told as it goes. A
+// Windows flasher then gets its own PE checksum, and a signed template's certificate table is
+// left out of it (FlasherPeFields.h).
 #include "app/flasherfile/FlasherBuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "app/flasherfile/FlasherPeFields.h"
 #include "app/flasherfile/FlasherWriter.h"
 #include "app/flasherfile/ProgramFile.h"
 #include "common/TextFormat.h"
@@ -76,8 +80,9 @@ class OutputWriter {
     // The first `size` bytes of `image` at `at`; the progress told once, when all are written.
     // A file that ends before `size` bytes (it changed since it was measured) fails the build:
     // the header already says `size`.
+    // The image's bytes are added to `sum` as they are written, when there is one.
     bool WriteImage(uint64_t at, const files::InputFile& image, std::size_t size,
-                    bool& readFailed) {
+                    integrity::PeChecksumSum* sum, bool& readFailed) {
         const auto piece = std::make_unique_for_overwrite<uint8_t[]>(kImagePiece);
         for (std::size_t done = 0; done < size;) {
             const std::span<uint8_t> buffer(piece.get(), std::min(kImagePiece, size - done));
@@ -87,11 +92,30 @@ class OutputWriter {
                 return false;
             }
             if (!output_.WriteAt(at + done, buffer)) return false;
+            if (sum) sum->Add(at + done, buffer);
             done += buffer.size();
         }
         Told(at + size);
         return true;
     }
+
+    // The program's bytes [from, to) written `shift` bytes earlier in the output: what follows a
+    // certificate table left out. Through a small buffer: it is rare, and never large.
+    bool CopyProgramShifted(uint64_t from, uint64_t to, uint64_t shift) {
+        const auto piece = std::make_unique_for_overwrite<uint8_t[]>(kImagePiece);
+        for (uint64_t at = from; at < to;) {
+            const std::span<uint8_t> buffer(
+                piece.get(), static_cast<std::size_t>(std::min<uint64_t>(kImagePiece, to - at)));
+            const auto got = program_.ReadAt(at, buffer);
+            if (!got || *got != buffer.size()) return false;
+            if (!output_.WriteAt(at - shift, buffer)) return false;
+            at += buffer.size();
+        }
+        return true;
+    }
+
+    // Told once all is written when a table was left out: the whole template counts.
+    void Done() { Told(program_.Size()); }
 
   private:
     void Told(uint64_t written) {
@@ -228,6 +252,22 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     if (imageAt + imageSize > length) {
         return Failed("Building fail: some problem in " + programName, imageSize);
     }
+    // A Windows template: the flasher gets its own checksum and no certificate table. One whose
+    // fields or table lie where the package goes is damaged: nothing is written from it.
+    std::optional<PeOutputPlan> pe;
+    if (const auto layout = ReadTemplatePeLayout(program)) {
+        pe = PlanPeOutput(*layout, length, fieldsAt, imageAt + imageSize);
+        if (!pe) return Failed("Building fail: some problem in " + programName, imageSize);
+    }
+    const bool dropsTable = pe && pe->DropsTable();
+    // The template's bytes that keep their place: all but the table and what follows it.
+    const uint64_t keptEnd = dropsTable ? pe->tableOffset : length;
+    const uint64_t tableEnd = dropsTable ? pe->tableOffset + pe->tableSize : length;
+    std::optional<integrity::PeChecksumSum> sum;
+    if (pe) {
+        sum.emplace(pe->layout.checksumOffset);
+        if (dropsTable) sum->Skip(pe->layout.certDirectoryOffset, 8);
+    }
 
     const auto fields = package::EncodeHeaderFields({request.model.model, request.model.inquiry,
                                                      request.model.fwRange, request.model.vendor,
@@ -242,11 +282,27 @@ FlasherBuildOutcome BuildFlasherFile(const FlasherBuildRequest& request,
     // from the file's start is the system's fastest; two around the region cost a tenth more),
     // and the header and the image are written over it: the same bytes in the end.
     const bool inOrder = progress != nullptr;
-    const bool written = writer.CopyProgram(0, inOrder ? fieldsAt : length) &&
-                         writer.Write(fieldsAt, fields) &&
-                         writer.WriteImage(imageAt, imageFile, imageSize, imageReadFailed) &&
-                         (!inOrder || writer.CopyProgram(imageAt + imageSize, length));
+    bool written =
+        writer.CopyProgram(0, inOrder ? fieldsAt : keptEnd) && writer.Write(fieldsAt, fields) &&
+        writer.WriteImage(imageAt, imageFile, imageSize, sum ? &*sum : nullptr, imageReadFailed) &&
+        (!inOrder || writer.CopyProgram(imageAt + imageSize, keptEnd)) &&
+        writer.CopyProgramShifted(tableEnd, length, tableEnd - keptEnd);
     if (imageReadFailed) return Failed("Open " + imageName + " fail!");
+    if (written && pe) {
+        // The rest of the sum is read from the template, as it stands in the flasher.
+        if (!SumTemplateBytes(program, 0, fieldsAt, 0, *sum) ||
+            !SumTemplateBytes(program, imageAt + imageSize, keptEnd, imageAt + imageSize, *sum) ||
+            !SumTemplateBytes(program, tableEnd, length, keptEnd, *sum)) {
+            return Failed("Open " + platform::PathToText(request.templatePath) + " fail!",
+                          imageSize);
+        }
+        sum->Add(fieldsAt, fields);
+        std::array<uint8_t, 8> entry{};
+        if (dropsTable) written = output.WriteAt(pe->layout.certDirectoryOffset, entry);
+        integrity::WriteLe32(entry, 0, sum->Checksum(pe->outputLength));
+        written = written && output.WriteAt(pe->layout.checksumOffset, std::span(entry).first(4));
+    }
+    if (written && dropsTable) writer.Done();
     if (!written || !output.Commit(permissions)) {
         return FailedWith("Write " + outputName + " Fail", output.Target(), output.FailureReason(),
                           imageSize);

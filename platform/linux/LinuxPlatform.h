@@ -21,6 +21,8 @@ class LinuxPlatform : public Platform {
     void Wait(unsigned milliseconds) override;
     std::filesystem::path ExecutablePath() const override;
     std::filesystem::path CurrentDirectory() const override;
+    // /etc/fwpak.
+    std::filesystem::path SettingsDirectory() const override { return "/etc/fwpak"; }
     bool SetCurrentDirectory(const std::filesystem::path& directory) override;
     // Linux has no private-profile service: nothing.
     std::unique_ptr<ProfileFile> OpenProfileFile(const std::filesystem::path& path) const override;

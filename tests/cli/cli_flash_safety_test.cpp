@@ -363,7 +363,12 @@ TEST_F(FlashSafety, JsonReportsTheOutcome) {
   "message": "Flash Completed.",
   "sense": null,
   "allowed_by_flags": [],
-  "trace_complete": true
+  "trace_complete": true,
+  "checksum": "absent",
+  "signature": {
+    "state": "unsigned",
+    "signer": null
+  }
 }
 )");
     EXPECT_TRUE(Contains(done.err, "Update Firmware A150 to A1B3 ?\nYes/No [No]? Yes\n"));

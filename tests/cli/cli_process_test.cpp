@@ -127,10 +127,13 @@ TEST_F(CliProcess, AMachineFileThatCannotBeReadIsBadInputWithTheReason) {
 TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
     const auto templateRun = cli.Run({"info", FWPAK_TEMPLATE_PROGRAM});
     EXPECT_EQ(templateRun.exitCode, kDone) << templateRun.err;
-    EXPECT_EQ(templateRun.out, "kind: template\nedition: 1\n");
+    EXPECT_EQ(templateRun.out,
+              "kind: template\nedition: 1\nchecksum: absent\nsignature: unsigned\n");
     // fwpak-cli carries a template region of its own, and no edition.
     EXPECT_EQ(cli.Run({"info", FWPAK_CLI_PROGRAM, "--json"}).out,
-              "{\n  \"schema_version\": 1,\n  \"kind\": \"template\",\n  \"edition\": null\n}\n");
+              "{\n  \"schema_version\": 1,\n  \"kind\": \"template\",\n  \"edition\": null,\n"
+              "  \"checksum\": \"absent\",\n  \"signature\": {\n    \"state\": \"unsigned\",\n"
+              "    \"signer\": null\n  }\n}\n");
 
     cli.WriteFile("blank.bin", std::string(524288, '\xFF'));
     const auto image = cli.Run({"info", "blank.bin", "--json"});
@@ -140,7 +143,12 @@ TEST_F(CliProcess, InfoTellsATemplateFromAnImage) {
   "kind": "image",
   "image_size": 524288,
   "method": "plain",
-  "marker_offset": null
+  "marker_offset": null,
+  "checksum": "absent",
+  "signature": {
+    "state": "unsigned",
+    "signer": null
+  }
 }
 )");
 }
@@ -429,7 +437,12 @@ TEST_F(CliWithSamples, BuildWritesACopyOfTheTemplateWithThePackage) {
   "flash_all": false,
   "image_size": 524288,
   "method": "critical",
-  "marker_offset": 4352
+  "marker_offset": 4352,
+  "checksum": "absent",
+  "signature": {
+    "state": "unsigned",
+    "signer": null
+  }
 }
 )");
 }

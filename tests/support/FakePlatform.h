@@ -28,6 +28,7 @@ class FakePlatform : public Platform {
     }
     std::filesystem::path ExecutablePath() const override { return executablePath; }
     std::filesystem::path CurrentDirectory() const override { return currentDirectory; }
+    std::filesystem::path SettingsDirectory() const override { return settingsDirectory; }
     bool SetCurrentDirectory(const std::filesystem::path& directory) override {
         std::error_code error;
         if (!std::filesystem::is_directory(directory, error)) return false;
@@ -80,6 +81,7 @@ class FakePlatform : public Platform {
     uint64_t clockStep = 0;
     std::filesystem::path executablePath = "/opt/fwpak/Fwpak";
     std::filesystem::path currentDirectory = std::filesystem::temp_directory_path();
+    std::filesystem::path settingsDirectory;  // none, unless a test gives one
     int restartRequests = 0;
     RestartOutcome restartOutcome{true, {}};
     const Platform* profileService = nullptr;

@@ -10,6 +10,7 @@
 #include "app/flasherfile/FlasherBuild.h"
 #include "app/flasherfile/FlasherWriter.h"
 #include "app/flasherfile/ModelDatabase.h"
+#include "integrity/PeLayout.h"
 #include "package/PackageLayout.h"
 #include "package/PackageView.h"
 #include "sampledata/SampleData.h"
@@ -23,11 +24,17 @@ using package::kKeyWordSize;
 using test::BuildWorkspace;
 
 // The output equals the template but for the 137 header bytes and the image bytes behind the
-// key-word.
-void ExpectOnlyThePackageChanged(const std::vector<uint8_t>& output,
+// key-word, and for a Windows program's checksum field, which then holds the output's checksum.
+void ExpectOnlyThePackageChanged(std::vector<uint8_t> output,
                                  const std::vector<uint8_t>& templateBytes, std::size_t keyWord,
                                  std::size_t imageSize) {
     ASSERT_EQ(output.size(), templateBytes.size());
+    if (const auto pe = integrity::ReadPeLayout(output)) {
+        EXPECT_EQ(integrity::ReadLe32(output, pe->checksumOffset),
+                  integrity::PeChecksum(output, pe->checksumOffset));
+        std::copy_n(templateBytes.begin() + static_cast<long>(pe->checksumOffset), 4,
+                    output.begin() + static_cast<long>(pe->checksumOffset));
+    }
     const std::size_t headerAt = keyWord + kKeyWordSize;
     const std::size_t restAt = keyWord + kHeaderSize + imageSize;
     EXPECT_TRUE(std::equal(output.begin(), output.begin() + static_cast<long>(headerAt),
