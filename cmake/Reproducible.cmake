@@ -44,17 +44,16 @@ if(NOT FWPAK_SOURCE_DATE_EPOCH STREQUAL "" AND NOT FWPAK_SOURCE_DATE_EPOCH MATCH
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, got '${FWPAK_SOURCE_DATE_EPOCH}'")
 endif()
 
-# The paths: the checkout is ".", so that a build tree inside it (the presets' build/NAME) keeps
-# its place below it and a debugger started at the checkout's top finds every file. A build tree
-# elsewhere is "./build". GCC and clang take the last map that matches, so the build tree's map
-# follows the checkout's.
+# The paths: the checkout is ".", and every build tree "./build/tree", one level below "build"
+# like the presets' trees (build/NAME). Two trees of one checkout (the tests' and the package's)
+# then compile each file to the same object, so the cache rightly serves one to the other, and
+# a debugger started at the checkout's top finds the files by the paths the cache makes relative
+# to the tree ("../../drive/Cddrive.cpp"). GCC and clang take the last map that matches, so the
+# build tree's map, the longer path when the tree lies inside the checkout, comes second. C and
+# C++ only: the resource compiler of the Windows programs takes no such option.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  # C and C++ only: the resource compiler of the Windows programs takes no such option.
-  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>")
-  file(RELATIVE_PATH _build_in_source "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
-  if(_build_in_source MATCHES "^\\.\\./" OR IS_ABSOLUTE "${_build_in_source}")
-    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=./build>")
-  endif()
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>"
+                      "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=./build/tree>")
 endif()
 
 # A PE file's header carries the link time unless the linker is told not to (mingw-w64's ld).
