@@ -5,6 +5,6 @@
 const char* GeneratedFile();
 
 int main() {
-  std::printf("%s\n%s\n", __FILE__, GeneratedFile());
-  return 0;
+    std::printf("%s\n%s\n", __FILE__, GeneratedFile());
+    return 0;
 }
