@@ -53,6 +53,7 @@ CCACHE_RECACHE=1 release "${clones[1]}"
 echo "repro-check: both builds took $((SECONDS - start)) s"
 
 differ=()
+compared=0
 mapfile -t files < <(outputs "${clones[0]}")
 [ ${#files[@]} -gt 0 ] || { echo "repro-check: nothing was built" >&2; exit 2; }
 if [ "$(outputs "${clones[0]}")" != "$(outputs "${clones[1]}")" ]; then
@@ -61,7 +62,8 @@ if [ "$(outputs "${clones[0]}")" != "$(outputs "${clones[1]}")" ]; then
   differ+=(file-list)
 fi
 for file in "${files[@]}"; do
-  [ -f "$file" ] || continue
+  [ -f "${clones[0]}/$file" ] || continue
+  compared=$((compared + 1))
   if cmp -s "${clones[0]}/$file" "${clones[1]}/$file"; then
     echo "same     $file"
   else
@@ -71,7 +73,7 @@ for file in "${files[@]}"; do
 done
 
 if [ ${#differ[@]} -eq 0 ]; then
-  echo "repro-check: ${#files[@]} files, all the same byte for byte"
+  echo "repro-check: $compared files compared, all the same byte for byte"
   rm -rf "$work"
   exit 0
 fi
@@ -88,5 +90,5 @@ for file in "${differ[@]}"; do
   echo "=== diffoscope $file"
   diffoscope --text - "${clones[0]}/$file" "${clones[1]}/$file" | head -n 200 || true
 done
-echo "repro-check: ${#differ[@]} of ${#files[@]} files differ (the clones are kept in $work)"
+echo "repro-check: ${#differ[@]} of $compared files differ (the clones are kept in $work)"
 exit 1
