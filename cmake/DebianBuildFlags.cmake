@@ -4,8 +4,8 @@
 # start-up (bindnow), position-independent executables.
 #
 # The build type keeps choosing optimisation and debug information, so -O and -g are left out;
-# so is the remapping of this checkout's path (-ffile-prefix-map), which would name the checkout
-# in every compiler command and keep a compiler cache from serving another clone.
+# so is dpkg-buildflags' remapping of the directory it ran in (-ffile-prefix-map): the paths
+# are mapped by cmake/Reproducible.cmake, from the checkout and the build tree themselves.
 find_program(FWPAK_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
 function(fwpak_dpkg_buildflags flag_name out_var)

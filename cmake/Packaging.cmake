@@ -51,4 +51,15 @@ endif()
 include(GNUInstallDirs)
 install(DIRECTORY DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/fwpak/trusted)
 
+# CPack stamps its archives with SOURCE_DATE_EPOCH when it is set: the sources' time that
+# cmake/Reproducible.cmake found, unless the caller of cpack gives another.
+if(NOT FWPAK_SOURCE_DATE_EPOCH STREQUAL "")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake)
+  file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [=[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} "@FWPAK_SOURCE_DATE_EPOCH@")
+endif()
+]=] @ONLY)
+endif()
+
 include(CPack)

@@ -62,6 +62,13 @@ write("ini_database", "gap", b"[MODEL01]\nModel=CDW-4816\n")
 write("ini_database", "half", SAMPLE_DB.split(b"\n\n")[0] + b"\n[MODEL01]\nModel=X\n[broken\n"
       b"  Inquiry = 'quoted value'  \r\n=\n")
 
+# ... and a large one from the start: more models than the database holds (120, full sections
+# with CRLF line ends) and a value past the value limit.
+write("ini_database", "many-models", b"".join(
+    b"[MODEL%02d]\r\nModel=CDW-%04d\r\nInquiry=NORDA   CDW-%04d\r\nFW-Range=A100-A1ZZ\r\n"
+    b"BINMask=A1*.BIN\r\nVendor=NORDA\r\nNote=RELEASE\r\n\r\n" % (i, i, i) for i in range(120))
+    + b"[MODEL99]\nModel=" + b"L" * 4096 + b"\n")
+
 # MACHINE.json: the examples, and one with every key.
 for name in ("machine.json", "faulty-machine.json"):
     with open(os.path.join(REPO, "cli", "examples", name), "rb") as example:
@@ -72,6 +79,14 @@ write("machine_json", "every-key", b'{"drives": [{"vendor": "NORDA", "product": 
       b'"sense": "00 00 00"}, {"opcode": "3B", "occurrence": 2, "transport": "timeout"}, '
       b'{"opcode": "3C", "occurrence": 2, "corrupt_offset": 100}, '
       b'{"opcode": "3C", "occurrence": 3, "short_transfer": 12288}]}]}')
+
+# ... and a large one: more drives than a machine holds (30), each with faults, and a text far
+# longer than any field.
+write("machine_json", "many-drives", b'{"drives": [' + b", ".join(
+    b'{"vendor": "NORDA", "product": "CDW-%04d", "revision": "A150", "flash_id": "37 8C 00 01", '
+    b'"faults": [{"opcode": "3B", "occurrence": %d, "sense": "02 04 01"}, '
+    b'{"opcode": "3C", "occurrence": 1, "corrupt_offset": %d}]}' % (i, i + 1, i * 100)
+    for i in range(30)) + b', {"vendor": "' + b"V" * 4096 + b'"}]}')
 
 # Package files: a flasher, a template, a cut flasher, an image without key-word.
 program = b"MZ" + bytes(200)

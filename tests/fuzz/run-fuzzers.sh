@@ -8,7 +8,8 @@
 #         (default 15 s each, as many at once as there are cores: nine targets take
 #         about 75 s on two cores; FWPAK_FUZZ_JOBS sets how many run at once)
 # A longer run, say five minutes per target:  bash tests/fuzz/run-fuzzers.sh build/fuzz 300
-# Each target prints its executions and its coverage (cov: edges, ft: features) at the end.
+# Each target prints its executions, its coverage (cov: edges, ft: features) and the largest
+# input it reached at the end.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -36,11 +37,15 @@ fuzz_one() {
     local corpus=$scratch/$name findings=$build_dir/fuzz-findings/$name
     mkdir -p "$corpus" "$findings"
     [ -d "$repo/tests/fuzz/corpus/$name" ] && cp "$repo/tests/fuzz/corpus/$name"/* "$corpus"/
-    # libFuzzer's own cap follows the seeds (4 KB at most by default): the INI and JSON readers
-    # take whole files, so they get inputs up to 256 KB (long lines, many sections, deep nesting).
+    # libFuzzer's own cap follows the seeds (4 KB at most by default), and its length control
+    # grows inputs so slowly that a short run stays at a few hundred bytes. The readers of whole
+    # files take inputs up to their cap from the first execution (-len_control=0): the INI and
+    # JSON readers up to 256 KB (long lines, many sections, deep nesting), the package reader
+    # up to 1 MB (a whole package region and more, where the windowed scan crosses windows).
     local max_len=()
     case $name in
-        ini_database | machine_json) max_len=(-max_len=262144) ;;
+        ini_database | machine_json) max_len=(-max_len=262144 -len_control=0) ;;
+        package_file) max_len=(-max_len=1048576 -len_control=0) ;;
     esac
     if "$target" "${max_len[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" >"$scratch/$name.log" 2>&1; then
@@ -63,6 +68,11 @@ for target in "${targets[@]}"; do
 done
 wait
 
+# largest DIR: the size in bytes of the largest file in DIR (0 when none).
+largest() {
+    find "$1" -maxdepth 1 -type f -printf '%s\n' 2>/dev/null | sort -n | tail -n 1 | grep . || echo 0
+}
+
 failed=0
 for name in "${names[@]}"; do
     if [ "$(cat "$scratch/$name.verdict" 2>/dev/null)" != ok ]; then
@@ -73,5 +83,9 @@ for name in "${names[@]}"; do
     fi
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$scratch/$name.log" | tail -n 2 |
         sed "s/^/run-fuzzers: $name: /"
+    # The largest input of the corpus after the run (the seeds and what the run added), beside
+    # the largest seed: how far the run reached.
+    echo "run-fuzzers: $name: largest input $(largest "$scratch/$name") bytes" \
+        "(largest seed $(largest "$repo/tests/fuzz/corpus/$name") bytes)"
 done
 exit $failed
