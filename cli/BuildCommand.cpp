@@ -13,6 +13,7 @@
 #include "cli/Files.h"
 #include "cli/FlashReport.h"
 #include "cli/JsonOutput.h"
+#include "cli/SignCommand.h"
 #include "common/TerminalText.h"
 #include "ui/FileMask.h"
 
@@ -58,8 +59,9 @@ std::string RefusalText(const app::flasherfile::FlasherBuildOutcome& outcome,
 
 // What a build ends with, for --json.
 struct BuildReport {
-    std::string flasher;  // the flasher written
-    std::string message;  // the last text shown
+    std::string flasher;    // the flasher written
+    std::string signature;  // the file carrying its signature, when signed
+    std::string message;    // the last text shown
 };
 
 int Build(const CliContext& context, const BuildOptions& options, BuildReport& report) {
@@ -85,6 +87,13 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     }
     const app::flasherfile::ModelEntry& model =
         database.models[static_cast<std::size_t>(options.model)];
+    // A flasher that was to be signed is not written when the key cannot sign.
+    const SigningFlags signing{options.signKey, options.signCert, options.signChain};
+    if (signing.Given()) {
+        if (const std::string error = SigningFilesError(signing); !error.empty()) {
+            return refuse(error);
+        }
+    }
 
     const fs::path templatePath = options.templatePath.empty()
                                       ? TemplateBeside(context.platform.ExecutablePath())
@@ -125,6 +134,13 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     texts << "Build " << text::TerminalSafeLine(name) << " complete!\n";
     report.flasher = outcome.outputPath.string();
     report.message = "Build " + name + " complete!";
+    if (signing.Given()) {
+        SignReport signReport;
+        const int signed_ = SignFile(context, outcome.outputPath, signing, texts, signReport);
+        report.message = signReport.message;
+        report.signature = signReport.signature;
+        return signed_;
+    }
     return kExitDone;
 }
 
@@ -139,6 +155,12 @@ int RunBuild(const CliContext& context, const BuildOptions& options) {
         document["exit_code"] = exitCode;
         document["flasher"] = report.flasher.empty() ? nlohmann::ordered_json(nullptr)
                                                      : nlohmann::ordered_json(report.flasher);
+        // Only a build told to sign names its signature.
+        if (!options.signKey.empty()) {
+            document["signature"] = report.signature.empty()
+                                        ? nlohmann::ordered_json(nullptr)
+                                        : nlohmann::ordered_json(report.signature);
+        }
         document["message"] = report.message.empty() ? nlohmann::ordered_json(nullptr)
                                                      : nlohmann::ordered_json(report.message);
         PrintJson(context.out, document);

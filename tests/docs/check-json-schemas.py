@@ -69,12 +69,19 @@ CASES = [
     flash("flash-wrong-edition", machine(), "--edition", "2", status="bad-input"),
     flash("flash-not-eligible", {"drives": [SECOND_DRIVE]}, status="nothing-done"),
     ("flash-no-file", "flash", ["NONE.EXE", "--sim", "two.json", "--yes"], "bad-input", None),
+    ("sign-done", "sign", ["A1B3.EXE", "--key", "maker.key", "--cert", "maker.pem"], "done",
+     None),
+    ("sign-no-file", "sign", ["NONE.EXE", "--key", "maker.key", "--cert", "maker.pem"],
+     "bad-input", None),
+    ("build-signed", "build", ["--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN",
+                               "--template", template, "--key", "maker.key", "--cert",
+                               "maker.pem"], "done", None),
 ]
 
 
 def load_schemas():
     schemas = {}
-    for command in ("drives", "models", "build", "info", "flash"):
+    for command in ("drives", "models", "build", "info", "flash", "sign"):
         with open(os.path.join(schema_dir, command + ".schema.json"), encoding="utf-8") as file:
             schema = json.load(file)
         jsonschema.Draft202012Validator.check_schema(schema)
@@ -93,6 +100,10 @@ def main():
         subprocess.run([cli, "build", "--db", "Fwpak.INI", "--model", "0", "--image",
                         "A1B3.BIN", "--template", template], cwd=work, check=True,
                        capture_output=True)
+        # A maker's key and self-signed certificate for sign and build --key.
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        "maker.key", "-out", "maker.pem", "-days", "2", "-subj", "/CN=Maker"],
+                       cwd=work, check=True, capture_output=True)
         for name, command, arguments, status, sim in CASES:
             if sim is not None:
                 sim_file = next(a for a in arguments if a.endswith(".json"))
