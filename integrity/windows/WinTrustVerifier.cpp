@@ -11,6 +11,7 @@
 #include <wintrust.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -176,7 +177,7 @@ class WinTrustVerifier : public SignatureVerifier {
                 return SignatureState::Invalid;
             default: {
                 char text[32];
-                wsprintfA(text, "0x%08lX", static_cast<unsigned long>(status));
+                std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(status));
                 reason = std::string("the signature does not verify (") + text + ")";
                 return SignatureState::Invalid;
             }

@@ -91,21 +91,21 @@ TEST_F(CliSign, BuildSignsTheFlasherItWritesWithADetachedSignatureBesideIt) {
 }
 
 TEST_F(CliSign, RefusalsNameTheFileAtFaultAndChangeNothing) {
-    WritePe("A1B3.EXE");
-    const std::string before = cli.ReadFile("A1B3.EXE");
+    WritePe("PLAIN.EXE");
+    const std::string before = cli.ReadFile("PLAIN.EXE");
     cli.WriteFile("notes.txt", "hello\n");
     struct Case {
         std::vector<std::string> arguments;
         std::string error;
     };
     const Case cases[] = {
-        {{"A1B3.EXE", "--key", "none.key", "--cert", "maker.pem"},
+        {{"PLAIN.EXE", "--key", "none.key", "--cert", "maker.pem"},
          "fwpak-cli: none.key: No such file or directory\n"},
-        {{"A1B3.EXE", "--key", "other.key", "--cert", "maker.pem"},
+        {{"PLAIN.EXE", "--key", "other.key", "--cert", "maker.pem"},
          "fwpak-cli: other.key: the key does not match the certificate maker.pem\n"},
-        {{"A1B3.EXE", "--key", "maker.key", "--cert", "maker.key"},
+        {{"PLAIN.EXE", "--key", "maker.key", "--cert", "maker.key"},
          "fwpak-cli: maker.key: no certificate in PEM form\n"},
-        {{"A1B3.EXE", "--key", "maker.key", "--cert", "maker.pem", "--chain", "none.pem"},
+        {{"PLAIN.EXE", "--key", "maker.key", "--cert", "maker.pem", "--chain", "none.pem"},
          "fwpak-cli: none.pem: No such file or directory\n"},
         {{"notes.txt", "--key", "maker.key", "--cert", "maker.pem"},
          "fwpak-cli: notes.txt: neither a Windows nor an ELF program\n"},
@@ -120,12 +120,12 @@ TEST_F(CliSign, RefusalsNameTheFileAtFaultAndChangeNothing) {
         EXPECT_EQ(run.err, c.error);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(cli.ReadFile("A1B3.EXE"), before);
+    EXPECT_EQ(cli.ReadFile("PLAIN.EXE"), before);
     EXPECT_EQ(cli.ReadFile("notes.txt"), "hello\n");
     EXPECT_FALSE(std::filesystem::exists(cli.Path("notes.txt.p7s")));
 
     // Bad usage: both files are needed.
-    EXPECT_EQ(cli.Run({"sign", "A1B3.EXE", "--key", "maker.key"}).exitCode, kBadInput);
+    EXPECT_EQ(cli.Run({"sign", "PLAIN.EXE", "--key", "maker.key"}).exitCode, kBadInput);
     // A build that cannot sign writes no flasher at all.
     for (const char* name : {"Fwpak.INI", "A1B3.BIN"}) cli.CopySample(name);
     const auto build =

@@ -39,7 +39,7 @@ struct Profile {
 
 Issued Make(const Profile& profile, const std::map<std::string, Issued>& made) {
     Issued issued;
-    issued.key = EVP_RSA_gen(2048);
+    issued.key = EVP_EC_gen("P-256");  // quick to make, unlike RSA keys
     issued.cert = X509_new();
     X509* cert = issued.cert;
     X509_set_version(cert, 2);
