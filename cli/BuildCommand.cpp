@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Files.h"
+#include "cli/SignCommand.h"
 #include "common/TerminalText.h"
 #include "ui/FileMask.h"
 
@@ -81,6 +82,13 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     }
     const app::flasherfile::ModelEntry& model =
         database.models[static_cast<std::size_t>(options.model)];
+    // A flasher that was to be signed is not written when the key cannot sign.
+    const SigningFlags signing{options.signKey, options.signCert, options.signChain};
+    if (signing.Given()) {
+        if (const std::string error = SigningFilesError(signing); !error.empty()) {
+            return refuse(error);
+        }
+    }
 
     const fs::path templatePath = options.templatePath.empty()
                                       ? TemplateBeside(context.platform.ExecutablePath())
@@ -122,6 +130,13 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
     texts << "Build " << text::TerminalSafeLine(name) << " complete!\n";
     report.flasher = outcome.outputPath.string();
     report.message = "Build " + name + " complete!";
+    if (signing.Given()) {
+        SignReport signReport;
+        const int signed_ = SignFile(context, outcome.outputPath, signing, texts, signReport);
+        report.message = signReport.message;
+        report.signature = signReport.signature;
+        return signed_;
+    }
     return kExitDone;
 }
 
@@ -129,6 +144,7 @@ int Build(const CliContext& context, const BuildOptions& options, BuildReport& r
 
 int RunBuild(const CliContext& context, const BuildOptions& options) {
     BuildReport report;
+    report.signRequested = !options.signKey.empty();
     report.exitCode = Build(context, options, report);
     if (options.json) PrintBuildReport(context.out, report);
     return report.exitCode;

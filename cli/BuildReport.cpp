@@ -15,6 +15,7 @@ void PrintBuildReport(std::ostream& out, const BuildReport& report) {
     document["status"] = StatusName(report.exitCode);
     document["exit_code"] = report.exitCode;
     document["flasher"] = textOrNull(report.flasher);
+    if (report.signRequested) document["signature"] = textOrNull(report.signature);
     document["message"] = textOrNull(report.message);
     document["reason"] = textOrNull(report.reason);
     document["warnings"] = report.warnings;

@@ -25,7 +25,11 @@ void PrintCommandError(std::ostream& out, std::string_view command, int exitCode
         return;
     }
     if (command == "build") {
-        PrintBuildReport(out, {exitCode, "", message, reason});
+        BuildReport report;
+        report.exitCode = exitCode;
+        report.message = message;
+        report.reason = reason;
+        PrintBuildReport(out, report);
         return;
     }
     nlohmann::ordered_json document = VersionedJsonDocument();

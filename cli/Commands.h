@@ -77,6 +77,10 @@ struct BuildOptions {
     std::string templatePath;  // empty: the Fwpak program beside fwpak-cli
     std::string outDir;        // empty: the current directory
     bool anySize = false;      // also an image that does not fill the image area
+    // --key, --cert, --chain: sign the flasher written (cli/SignCommand.h); empty: unsigned.
+    std::string signKey;
+    std::string signCert;
+    std::string signChain;
     bool json = false;
 };
 int RunBuild(const CliContext& context, const BuildOptions& options);

@@ -40,6 +40,8 @@ constexpr Example kExamples[] = {
     {"flash", "fwpak-cli flash /tmp/A1B3.EXE --device /dev/sr0",
      "fwpak-cli flash C:\\Flashers\\A1B3.EXE --device \\\\.\\D:"},
     {"demo", "fwpak-cli demo --keep demo-files", "fwpak-cli demo --keep demo-files"},
+    {"sign", "fwpak-cli sign /tmp/A1B3.EXE --key maker.key --cert maker.pem",
+     "fwpak-cli sign C:\\Flashers\\A1B3.EXE --key maker.key --cert maker.pem"},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cli/ExitCode.h"
 #include "cli/FlashConsentOptions.h"
 #include "cli/HelpTexts.h"
+#include "cli/SignCommand.h"
 #include "drive/NativeTransport.h"
 #include "drive/helper/HelperLaunch.h"
 #include "package/EmbeddedRegion.h"
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
     // names and checks are taken apart): a run whose first argument names a command defines
     // only that command; any other run (--help, --version, a mistake) defines them all, so that
     // help and messages name every command.
-    static constexpr const char* kCommands[] = {"drives", "info",  "models",
-                                                "build",  "flash", "demo"};
+    static constexpr const char* kCommands[] = {"drives", "info", "models", "build",
+                                                "flash",  "demo", "sign"};
     const std::string first = argc > 1 ? argv[1] : "";
     const auto wanted = [&first](const char* name) {
         for (const char* command : kCommands) {
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     CLI::App* buildCommand = nullptr;
     CLI::App* flashCommand = nullptr;
     CLI::App* demoCommand = nullptr;
+    CLI::App* signCommand = nullptr;
 
     DrivesOptions drives;
     if (wanted("drives")) {
@@ -163,6 +165,20 @@ int main(int argc, char** argv) {
         buildCommand->add_flag("--any-size", build.anySize,
                                "Build from an image of any size (a firmware image fills the image "
                                "area: 524288 bytes)");
+        auto* buildKey = buildCommand
+                             ->add_option("--key", build.signKey,
+                                          "Sign the flasher with this private key (see sign)")
+                             ->type_name("KEY.pem");
+        auto* buildCert =
+            buildCommand->add_option("--cert", build.signCert, "The key's certificate")
+                ->type_name("CERT.pem");
+        buildCommand
+            ->add_option("--chain", build.signChain,
+                         "Intermediate certificates the signature carries")
+            ->type_name("CHAIN.pem")
+            ->needs(buildKey);
+        buildKey->needs(buildCert);
+        buildCert->needs(buildKey);
         buildCommand->add_flag(
             "--json", build.json,
             "Print the result as one JSON object (texts go to the error stream)");
@@ -221,6 +237,25 @@ int main(int argc, char** argv) {
             ->type_name("DIR");
     }
 
+    SignOptions sign;
+    if (wanted("sign")) {
+        signCommand = app.add_subcommand(
+            "sign", "Sign a flasher or template: inside a Windows program, beside any other");
+        signCommand->add_option("FLASHER", sign.file, "Flasher or template program")->required();
+        signCommand->add_option("--key", sign.signing.key, "Private key")
+            ->type_name("KEY.pem")
+            ->required();
+        signCommand->add_option("--cert", sign.signing.cert, "The key's certificate")
+            ->type_name("CERT.pem")
+            ->required();
+        signCommand
+            ->add_option("--chain", sign.signing.chain,
+                         "Intermediate certificates the signature carries")
+            ->type_name("CHAIN.pem");
+        signCommand->add_flag("--json", sign.json,
+                              "Print the result as one JSON object (texts go to the error stream)");
+    }
+
     // One example on each command's --help; all of them and the exit codes on the program's.
     std::vector<std::string_view> commandNames;
     for (auto* command : app.get_subcommands({})) {
@@ -277,5 +312,6 @@ int main(int argc, char** argv) {
     if (chosen(buildCommand)) return written(RunBuild(context, build));
     if (chosen(flashCommand)) return RunFlash(context, flash);
     if (chosen(demoCommand)) return RunDemo(context, demo);
+    if (chosen(signCommand)) return RunSign(context, sign);
     return kExitBadInput;
 }

@@ -1,5 +1,5 @@
-// The signature verifier of this build's system, made from the certificates to trust (PEM
-// files). The command line and the window programs take theirs through this one function.
+// The signature verifier of the system this build is for: OpenSSL on Linux, the system's own
+// verifier on Windows. trustedPemFiles: the certificates a signer must chain to.
 #pragma once
 
 #include <memory>

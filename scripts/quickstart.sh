@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 DEMO_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev libgl-dev libsystemd-dev
+  qt6-base-dev libgl-dev libsystemd-dev libssl-dev
 )
 # ... and the Debian package's build (dpkg-shlibdeps, and file for CPack).
 PACKAGE_PACKAGES=("${DEMO_PACKAGES[@]}" dpkg-dev file)
@@ -29,7 +29,7 @@ PACKAGES=(
   xvfb xauth dbus-daemon
   qemu-system-x86 busybox-static cpio sg3-utils
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest xdotool
-  lintian desktop-file-utils man-db ccache
+  lintian desktop-file-utils man-db ccache osslsigncode
   hyperfine libbenchmark-dev time jq
   locales
   ansible-core ansible-lint python3-jsonschema openssh-server

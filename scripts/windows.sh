@@ -10,13 +10,17 @@
 #   bash scripts/windows.sh check       imports and PE checks of both builds, a flasher built
 #                                       from each Windows template
 #   bash scripts/windows.sh dist        the i686 programs and the sample data in
-#                                       build/windows-dist/, ready to zip
+#                                       build/windows-dist/, ready to zip; with FWPAK_SIGN_KEY
+#                                       and FWPAK_SIGN_CERT (FWPAK_SIGN_CHAIN) naming PEM files,
+#                                       every program signed by the Linux fwpak-cli
 #   bash scripts/windows.sh ci          the x86_64 programs built and checked, each step timed
 #                                       (the tests run in test-i686, on the 32-bit programs
 #                                       users get: a stage of its own in the test command)
 #
 # Needs the packages that scripts/quickstart.sh installs (mingw-w64 posix compilers, wine64).
 set -euo pipefail
+# Paths given in the environment are the caller's: relative to where it was started.
+caller_dir=$PWD
 cd "$(dirname "$0")/.."
 
 launcher=()
@@ -89,6 +93,28 @@ check() {
   done
 }
 
+# A maker's release: every program in the folder signed (Authenticode) by the Linux fwpak-cli,
+# when FWPAK_SIGN_KEY and FWPAK_SIGN_CERT name the key and certificate.
+sign_programs() {
+  local out=$1
+  [ -n "${FWPAK_SIGN_KEY:-}${FWPAK_SIGN_CERT:-}" ] || return 0
+  if [ -z "${FWPAK_SIGN_KEY:-}" ] || [ -z "${FWPAK_SIGN_CERT:-}" ]; then
+    echo "windows.sh: FWPAK_SIGN_KEY and FWPAK_SIGN_CERT are given together" >&2
+    return 2
+  fi
+  local key cert signing=() program
+  key=$(cd "$caller_dir" && realpath "$FWPAK_SIGN_KEY")
+  cert=$(cd "$caller_dir" && realpath "$FWPAK_SIGN_CERT")
+  signing=(--key "$key" --cert "$cert")
+  if [ -n "${FWPAK_SIGN_CHAIN:-}" ]; then
+    signing+=(--chain "$(cd "$caller_dir" && realpath "$FWPAK_SIGN_CHAIN")")
+  fi
+  cmake --build build/default --target fwpak-cli >/dev/null
+  for program in "$out"/*.exe; do
+    build/default/cli/fwpak-cli sign "$program" "${signing[@]}"
+  done
+}
+
 dist() {
   build_i686
   local out=build/windows-dist
@@ -113,6 +139,7 @@ Try it: copy the .BIN files of sample\ next to Fwpak-sim.exe, start Fwpak-sim.ex
 model, click an image file and press Build. The flasher it writes (for example A1B3.EXE)
 starts in flasher mode on the simulated machine's drives.
 TEXT
+  sign_programs "$out"
   echo "Windows programs in $out:"
   ls -l "$out"
 }

@@ -200,7 +200,7 @@ TEST_F(OffPaths, TheCommandLineSpeaksInItsOwnWords) {
         {{"ifno", "x"}, "fwpak-cli: ifno: no such command; did you mean info?\n"},
         {{"frobnicate"},
          "fwpak-cli: frobnicate: no such command (the commands: drives, info, models, build, "
-         "flash, demo)\n"},
+         "flash, demo, sign)\n"},
         {{"drives", "--bogus"}, "fwpak-cli: The following argument was not expected: --bogus\n"},
         {{"info"}, "fwpak-cli: FILE is required\n"},
     };

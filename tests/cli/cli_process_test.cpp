@@ -206,7 +206,7 @@ TEST_F(CliProcess, BadUsageExitsWith2AndHelpWith0) {
     }
     const auto help = cli.Run({"--help"});
     EXPECT_EQ(help.exitCode, kDone);
-    for (const char* command : {"drives", "info", "models", "build", "flash", "demo"}) {
+    for (const char* command : {"drives", "info", "models", "build", "flash", "demo", "sign"}) {
         EXPECT_TRUE(Contains(help.out, command)) << command;
         // An example of each command, here and on the command's own help.
         const std::string example = std::string("\n  fwpak-cli ") + command + " ";

@@ -86,12 +86,19 @@ CASES = [
      "error"),
     ("info-no-file", "info", ["NONE.EXE"], "bad-input", None, "error"),
     ("models-no-db", "models", ["None.INI"], "bad-input", None, "error"),
+    ("sign-done", "sign", ["A1B3.EXE", "--key", "maker.key", "--cert", "maker.pem"], "done",
+     None),
+    ("sign-no-file", "sign", ["NONE.EXE", "--key", "maker.key", "--cert", "maker.pem"],
+     "bad-input", None),
+    ("build-signed", "build", ["--db", "Fwpak.INI", "--model", "1", "--image", "B5A2.BIN",
+                               "--template", template, "--key", "maker.key", "--cert",
+                               "maker.pem"], "done", None),
 ]
 
 
 def load_schemas():
     schemas = {}
-    for command in ("drives", "models", "build", "info", "flash", "error"):
+    for command in ("drives", "models", "build", "info", "flash", "sign", "error"):
         with open(os.path.join(schema_dir, command + ".schema.json"), encoding="utf-8") as file:
             schema = json.load(file)
         jsonschema.Draft202012Validator.check_schema(schema)
@@ -110,6 +117,10 @@ def main():
         subprocess.run([cli, "build", "--db", "Fwpak.INI", "--model", "0", "--image",
                         "A1B3.BIN", "--template", template], cwd=work, check=True,
                        capture_output=True)
+        # A maker's key and self-signed certificate for sign and build --key.
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        "maker.key", "-out", "maker.pem", "-days", "2", "-subj", "/CN=Maker"],
+                       cwd=work, check=True, capture_output=True)
         for name, command, arguments, status, sim, *schema in CASES:
             schema = schema[0] if schema else command
             if sim is not None:

@@ -44,7 +44,7 @@ system_dll() {
   case "${1,,}" in
     kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | msvcrt.dll | comctl32.dll | \
       shell32.dll | ole32.dll | oleaut32.dll | comdlg32.dll | shlwapi.dll | uxtheme.dll | \
-      version.dll | winmm.dll | ws2_32.dll) return 0 ;;
+      version.dll | winmm.dll | ws2_32.dll | wintrust.dll | crypt32.dll) return 0 ;;
   esac
   return 1
 }
