@@ -43,8 +43,7 @@ std::optional<PeLayout> ReadPeLayout(std::span<const uint8_t> file) {
         file[peHeader + 3] != 0) {
         return std::nullopt;
     }
-    const size_t optionalSize =
-        ReadLe16(file, peHeader + 4 + kSizeOfOptionalHeaderInFileHeader);
+    const size_t optionalSize = ReadLe16(file, peHeader + 4 + kSizeOfOptionalHeaderInFileHeader);
     const uint16_t magic = ReadLe16(file, optionalHeader);
     if (magic != kMagicPe32 && magic != kMagicPe32Plus) return std::nullopt;
     const bool plus = magic == kMagicPe32Plus;

@@ -12,11 +12,11 @@
 namespace fwpak::integrity {
 
 struct PeLayout {
-    size_t checksumOffset = 0;        // the 4-byte checksum field of the optional header
-    size_t certDirectoryOffset = 0;   // the 8-byte directory entry: table's file offset, size
-    uint32_t certTableOffset = 0;     // where the certificate table starts (0: no table)
-    uint32_t certTableSize = 0;       // its size in bytes (0: no table)
-    bool pe32Plus = false;            // a 64-bit program's optional header
+    size_t checksumOffset = 0;       // the 4-byte checksum field of the optional header
+    size_t certDirectoryOffset = 0;  // the 8-byte directory entry: table's file offset, size
+    uint32_t certTableOffset = 0;    // where the certificate table starts (0: no table)
+    uint32_t certTableSize = 0;      // its size in bytes (0: no table)
+    bool pe32Plus = false;           // a 64-bit program's optional header
 
     bool HasCertificateTable() const { return certTableOffset != 0 || certTableSize != 0; }
 };

@@ -213,7 +213,8 @@ TEST_F(FlashConsent, OlderAndSameFirmwareNeedTheirFlagsWhateverRevisionsThePacka
                 return l.rfind("3B ", 0) == 0;
             });
             if (c.exitCode == kDone) {
-                EXPECT_TRUE(Contains(run.out, "\"allowed_by_flags\": " + c.refusal + "\n}"))
+                EXPECT_TRUE(Contains(
+                    run.out, "\"allowed_by_flags\": " + c.refusal + ",\n  \"trace_complete\""))
                     << run.out;
                 EXPECT_TRUE(Contains(run.out, R"("burn_sent": true,)")) << run.out;
                 continue;

@@ -107,8 +107,8 @@ TEST_F(CliIntegrity, ATamperedFlasherIsRefusedBeforeAnythingIsSent) {
         {"a byte in the header (the model)", fields + 1, 0, nullptr, kDamaged},
         {"a byte in the code", kSyntheticPeBodyOffset + 100, 0, nullptr, kDamaged},
         {"the file truncated", 0, 16, nullptr, kDamaged},
-        {"a signature beside it that is none", 0, 0, "not a signature",
-         "fwpak-cli: A1B3.EXE: the signature does not verify ("},
+        // A Windows program's signature is its certificate table: a file beside it is not read
+        // (a detached signature of an ELF flasher is checked in tests/integrity/).
     };
     const std::vector<uint8_t> whole = flasher;
     for (const auto& row : rows) {

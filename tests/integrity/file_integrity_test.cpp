@@ -98,24 +98,22 @@ TEST(FileIntegrity, ChecksumIsValidInvalidOrAbsent) {
     }
 }
 
-TEST(FileIntegrity, TheVerifierOfABuildWithoutOneNeverPassesASignature) {
+// Whatever verifier this build has (OpenSSL, the system's, or none), an unsigned program is
+// unsigned and a certificate table it cannot verify makes the file damaged.
+TEST(FileIntegrity, TheNativeVerifierNeverPassesASignatureItCannotVerify) {
     const auto verifier = MakeNativeSignatureVerifier({});
     auto sealed = SealedPe();
-    const std::vector<uint8_t> detached = {0x30, 0x82, 0x01, 0x00};
 
     const FileIntegrity plain = CheckFileIntegrity(sealed, std::nullopt, *verifier);
     EXPECT_EQ(plain.signature.state, SignatureState::Unsigned);
     EXPECT_FALSE(plain.Damaged());
 
-    const FileIntegrity beside = CheckFileIntegrity(sealed, detached, *verifier);
-    EXPECT_EQ(beside.signature.state, SignatureState::Invalid);
-    EXPECT_EQ(beside.signature.reason, "no signature verifier in this build");
-    EXPECT_TRUE(beside.Damaged());
-
     WriteLe32(sealed, test::kSyntheticPeCertEntryOffset, static_cast<uint32_t>(sealed.size()));
     WriteLe32(sealed, test::kSyntheticPeCertEntryOffset + 4, 8);
-    EXPECT_EQ(CheckFileIntegrity(sealed, std::nullopt, *verifier).signature.state,
-              SignatureState::Invalid);
+    sealed.resize(sealed.size() + 8, 0);
+    const FileIntegrity forged = CheckFileIntegrity(sealed, std::nullopt, *verifier);
+    EXPECT_EQ(forged.signature.state, SignatureState::Invalid);
+    EXPECT_TRUE(forged.Damaged());
 }
 
 }  // namespace
