@@ -131,11 +131,24 @@ if [ -n "$template" ] && [ -n "$sample" ]; then
   if [ -n "$flasher" ]; then
     echo "flasher: $(basename "$flasher") from $(basename "$template")"
     offset=$(keyword_offsets "$template")
-    # Every differing byte lies behind the key-word and inside the region.
-    { cmp -l "$template" "$flasher" || true; } | awk -v lo="$((offset + 15))" -v hi="$((offset + region_size))" '
-      { o = $1 - 1; if (o < lo || o >= hi) bad++; n++ }
+    # Every differing byte lies behind the key-word and inside the region, but for the PE
+    # checksum, which the builder writes for the flasher's own bytes.
+    lfanew=$(od -An -tu4 -j60 -N4 "$flasher" | tr -d ' ')
+    checksum=$((lfanew + 88))
+    { cmp -l "$template" "$flasher" || true; } | awk -v lo="$((offset + 15))" -v hi="$((offset + region_size))" -v sum="$checksum" '
+      { o = $1 - 1; if (o >= sum && o < sum + 4) next; if (o < lo || o >= hi) bad++; n++ }
       END { printf "flasher differs from the template in %d bytes, %d outside the region\n", n, bad
             exit ((n > 0 && !bad) ? 0 : 1) }' || fail "the flasher differs outside the region"
+    # The checksum it carries is the one an independent reader computes.
+    if /usr/bin/python3 -c "import pefile" 2>/dev/null; then
+      /usr/bin/python3 - "$flasher" <<'PY' || fail "the flasher's PE checksum is not its own"
+import sys, pefile
+pe = pefile.PE(sys.argv[1], fast_load=True)
+stored, computed = pe.OPTIONAL_HEADER.CheckSum, pe.generate_checksum()
+print(f"flasher PE checksum {stored:08X}, computed {computed:08X}")
+sys.exit(0 if stored == computed and stored != 0 else 1)
+PY
+    fi
     [ "$(stat -c %s "$template")" = "$(stat -c %s "$flasher")" ] || fail "the flasher's size differs"
     (cd "$work" && $cli info Fwpak.exe | grep -q "kind: template") ||
       fail "fwpak-cli info does not read the Windows template as a template"
