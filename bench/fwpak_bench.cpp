@@ -145,8 +145,8 @@ void Classifier(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BuilderCore)->Arg(1)->Arg(9)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(InProcessCopy)->Arg(1)->Arg(9)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuilderCore)->Arg(2)->Arg(9)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(InProcessCopy)->Arg(2)->Arg(9)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyWordSearch)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlashSequence)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // file is chosen, and Build is clicked; each click is followed by the core (BuildFlasherFile
 // without a window) on the same template, model and image. Prints, per template, the median of
 // each and their ratio. The files come from bench/run.sh, in the directory named by
-// FWPAK_BENCH_DIR (template-1M, template-9M, template-64M, Fwpak.INI, A1B3.BIN, A1C5.BIN).
+// FWPAK_BENCH_DIR (template-2M, template-9M, template-64M, Fwpak.INI, A1B3.BIN, A1C5.BIN).
 //
 //   QT_QPA_PLATFORM=offscreen fwpak_qt_build_click [RUNS]
 #include <QApplication>
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         std::printf("template clicks core_ms click_ms ratio paints_per_click\n");
         PaintCounter counter;
         QApplication::instance()->installEventFilter(&counter);
-        for (const int megabytes : {1, 9, 64}) {
+        for (const int megabytes : {2, 9, 64}) {
             const fs::path program = dir / ("template-" + std::to_string(megabytes) + "M");
             platform.executable = program;
             auto coreRequest = request;

@@ -62,11 +62,13 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/fwpak-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
 # --- The files ---------------------------------------------------------------------------------
-# Templates of 1, 9 and 64 MB: the built template without its symbols, with bytes appended
-# behind everything the program holds (never inside the package region).
+# Templates of 2, 9 and 64 MB: the built template without its symbols (a little over 1 MB since
+# it checks its own signature), with bytes appended behind everything the program holds (never
+# inside the package region).
+TEMPLATE_SIZES="2 9 64"
 strip -o "$WORK/template-base" "$(realpath "$BUILD/programs/Fwpak")"
 BASE_SIZE=$(stat -c %s "$WORK/template-base")
-for mb in 1 9 64; do
+for mb in $TEMPLATE_SIZES; do
   target=$((mb * 1024 * 1024))
   if [ "$BASE_SIZE" -gt "$target" ]; then
     echo "the template is $BASE_SIZE bytes, more than $mb MB" >&2
@@ -108,7 +110,7 @@ row() { ROWS+=("| $1 | $2 | $3 | $4 | $5 |"); }
 
 # Each writes a new file, as a user building a flasher does: the last output and the last copy
 # are removed before every run (not timed).
-for mb in 1 9 64; do
+for mb in $TEMPLATE_SIZES; do
   pair "build$mb" --prepare "rm -f $WORK/out/A1B3.EXE $WORK/copy/A1B3.EXE" \
     "$CLI build --db $WORK/Fwpak.INI --model 0 --image $WORK/A1B3.BIN --template $WORK/template-${mb}M --out-dir $WORK/out" \
     "cp $WORK/template-${mb}M $WORK/copy/A1B3.EXE"
@@ -147,7 +149,7 @@ row "\`drives\` on this machine (wall, median)" "$(fmt "$(median drives 0)") ms"
 # --- Peak memory (/usr/bin/time) ---------------------------------------------------------------
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 CP_PEAK=$(peak cp "$WORK/template-64M" "$WORK/copy/peak")
-for mb in 1 9 64; do
+for mb in $TEMPLATE_SIZES; do
   kb=$(peak "$CLI" build --db "$WORK/Fwpak.INI" --model 0 --image "$WORK/A1B3.BIN" \
     --template "$WORK/template-${mb}M" --out-dir "$WORK/out")
   row "peak memory, \`build\` ${mb} MB" "$((kb / 1024)).$(((kb % 1024) * 10 / 1024)) MB" \
@@ -169,7 +171,7 @@ bench_ms() {
     .real_time * (if .time_unit == "ms" then 1 elif .time_unit == "us" then 0.001 else 0.000001 end)' \
     "$WORK/gbench.json"
 }
-for mb in 1 9 64; do
+for mb in $TEMPLATE_SIZES; do
   a=$(bench_ms "BuilderCore/$mb"); b=$(bench_ms "InProcessCopy/$mb")
   row "builder's core, ${mb} MB template (in process)" "$(fmt "$a") ms" "in-process copy $(fmt "$b") ms" "$(ratio "$a" "$b")" ""
 done
