@@ -36,13 +36,16 @@ TEST(SelfCheck, ADamagedProgramShowsOneBoxAndSendsNothing) {
     test::WriteBytes(dir / "checksum.exe", damaged);
     test::WriteBytes(dir / "Fwpak", std::vector<uint8_t>{0x7F, 'E', 'L', 'F', 1, 1, 1, 0});
     test::WriteText(dir / "Fwpak.p7s", "a signature of another file");
-    const struct {
+    struct Case {
         const char* name;
         std::string reason;
-    } cases[] = {
-        {"checksum.exe", "its checksum does not match its contents"},
-        {"Fwpak", "its signature does not verify"},
     };
+    std::vector<Case> cases = {{"checksum.exe", "its checksum does not match its contents"}};
+#ifndef _WIN32
+    // A detached signature is this system's way; the Windows verifier reads only a program's
+    // own certificate table.
+    cases.push_back({"Fwpak", "its signature does not verify"});
+#endif
     const auto verifier = integrity::MakeNativeSignatureVerifier({});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
