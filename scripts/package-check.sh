@@ -21,7 +21,9 @@ echo "== dpkg-deb --info"
 dpkg-deb --info "$deb"
 echo "== dpkg-deb --contents"
 dpkg-deb --contents "$deb"
-dpkg-deb --contents "$deb" | grep -q " \./etc/fwpak/trusted/$" || fail "no /etc/fwpak/trusted/"
+# (the listing is read whole first: grep -q would end the pipe before dpkg-deb has written it)
+contents=$(dpkg-deb --contents "$deb")
+grep -q " \./etc/fwpak/trusted/$" <<<"$contents" || fail "no /etc/fwpak/trusted/"
 
 # lintian, informational tags included (hardening, sections, spelling): the package's own
 # overrides say why each one it carries does not apply.
@@ -64,8 +66,8 @@ tail -4 "$home/demo.txt"
 # The machine descriptions and schemas that --help and the page point to are where they say.
 help=$("$usr/bin/fwpak-cli" --help)
 grep -qF "/usr/share/fwpak/examples/" <<<"$help" || fail "--help does not point to the examples"
-"$usr/bin/fwpak-cli" drives --sim "$usr/share/fwpak/examples/machine.json" | grep -q CDW-4816 ||
-  fail "share/fwpak/examples/machine.json"
+drives=$("$usr/bin/fwpak-cli" drives --sim "$usr/share/fwpak/examples/machine.json") &&
+  grep -q CDW-4816 <<<"$drives" || fail "share/fwpak/examples/machine.json"
 for schema in drives info models build flash; do
   jq -e . "$usr/share/fwpak/schema/$schema.schema.json" >/dev/null || fail "no schema $schema"
 done

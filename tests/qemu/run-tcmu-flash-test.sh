@@ -109,8 +109,9 @@ machine_json() { # machine_json DRIVE-COLUMN
 # --- Programs, sample data, kernel ------------------------------------------------------------
 
 log "building the programs"
+# Only the compiler's messages reach the log (not ninja's progress), so a failed build says why.
 cmake --build "$build_dir" --target fwpak-cli fwpak-drive-helper fwpak_tcmu_simdrive \
-    fwpak_helper_command fwpak_cli_stand_in_test -j2 >/dev/null
+    fwpak_helper_command fwpak_cli_stand_in_test -j2 | { grep -v '^\[' || true; }
 readonly cli=$build_dir/cli/fwpak-cli
 readonly test_cli=$build_dir/tests/qemu/fwpak_cli_stand_in_test
 readonly handler=$build_dir/tests/qemu/fwpak_tcmu_simdrive
