@@ -14,8 +14,11 @@ namespace {
 // What start-up's drive scan found.
 void CollectScan(const TFlashForm& form, ProgramOutcome& outcome) {
     if (form.Drives == nullptr) return;
-    outcome.drivesListed = form.Drives->Count();
+    // A drive refused as in use when its list line was asked counts as one left out as in use.
+    const auto& held = form.DrivesHeldWhileListed();
+    outcome.drivesListed = form.Drives->Count() - static_cast<int>(held.size());
     outcome.drivesLeftOut = form.Drives->LeftOut();
+    outcome.drivesLeftOut.insert(outcome.drivesLeftOut.end(), held.begin(), held.end());
 }
 
 // What the window reports once its loop has ended.

@@ -124,6 +124,11 @@ class TFlashForm : public drive::DriveMessages {
     const std::string& LastPhase() const { return lastPhase_; }
     // The drive command whose failure ended the last click's run, as it was shown.
     const std::optional<FlashFailure>& LastFailure() const { return failure_; }
+    // The drives start-up opened but did not offer because their list INQUIRY was refused as
+    // in use (another program, or another Fwpak run, held them meanwhile): in use, not missing.
+    const std::vector<drive::LeftOutDevice>& DrivesHeldWhileListed() const {
+        return heldWhileListed_;
+    }
     // Told of each failed drive command of a flash before its message is shown.
     std::function<void(const FlashFailure&)> OnDriveFailure;
 
@@ -233,6 +238,7 @@ class TFlashForm : public drive::DriveMessages {
     std::string revisionBefore_;
     std::string lastPhase_;
     std::optional<FlashFailure> failure_;
+    std::vector<drive::LeftOutDevice> heldWhileListed_;
 
     FormServices services_;
 };

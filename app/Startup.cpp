@@ -108,6 +108,7 @@ std::string TFlashForm::SupportedDriveLines() const {
 void TFlashForm::ListEligibleDrives(std::string& errorText) {
     errorText += "\nDetected drives:\n" + std::string(59, '-') + "\n";
     ComboDriveCount = 0;
+    heldWhileListed_.clear();
     for (int i = 0; i < Drives->Count(); ++i) {
         Drives->Select(static_cast<int16_t>(i));
         drive::CDDrive& current = *Drives->Current();
@@ -122,6 +123,11 @@ void TFlashForm::ListEligibleDrives(std::string& errorText) {
             }
         } else {
             errorText += text::OneLine(line) + "\n";
+            const drive::CommandFailure failure = current.LastFailure();
+            if (eligible && !current.IdentityKnown() &&
+                failure.errorKind == drive::ErrorKind::InUse) {
+                heldWhileListed_.push_back({current.DevicePath(), failure});
+            }
         }
     }
 }
