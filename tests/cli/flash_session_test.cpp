@@ -8,6 +8,9 @@
 #include "cli/CliPlatform.h"
 #include "cli/ExitCode.h"
 #include "cli/FlashSession.h"
+#include "drive/Cddrives.h"
+#include "drive/ForwardingDeviceHandle.h"
+#include "drive/ForwardingTransport.h"
 #include "support/FlashFixture.h"
 #include "support/Packages.h"
 
@@ -175,6 +178,70 @@ TEST(FlashSession, ADriveInUseIsNotAllowedAndNothingIsSent) {
     EXPECT_TRUE(held.Shown("can't be opened for this program alone"));
     EXPECT_FALSE(held.Sent(0x1B));
     EXPECT_FALSE(held.result.outcome.failure.has_value());
+}
+
+// Another Fwpak run takes the drive for its flash between this run's open of it and its drive
+// list: the list's INQUIRY is refused by the drive lock. The drive is in use, not missing.
+class TakenBeforeTheListAsksIt : public drive::ForwardingTransport {
+  public:
+    explicit TakenBeforeTheListAsksIt(drive::sim::SimMachine& machine)
+        : ForwardingTransport(machine), machine_(machine) {}
+
+    drive::OpenOutcome Open(const drive::DeviceAddress& address, drive::OpenMode mode) override {
+        drive::OpenOutcome opened = Inner().Open(address, mode);
+        if (opened.handle) {
+            opened.handle = std::make_unique<Handle>(std::move(opened.handle), *this);
+        }
+        return opened;
+    }
+
+  private:
+    struct Silent : drive::DriveMessages {
+        void ShowMessage(const std::string&) override {}
+        void ShowErrorBox(const std::string&) override {}
+    };
+    class Handle : public drive::ForwardingDeviceHandle {
+      public:
+        Handle(std::unique_ptr<drive::DeviceHandle> inner, TakenBeforeTheListAsksIt& owner)
+            : ForwardingDeviceHandle(std::move(inner)), owner_(owner) {}
+        drive::CommandOutcome Execute(const drive::ScsiCommand& command) override {
+            if (command.cdb[0] == 0x12 && ++owner_.inquiries_ == 2) owner_.TakeTheDrive();
+            return Inner().Execute(command);
+        }
+
+      private:
+        TakenBeforeTheListAsksIt& owner_;
+    };
+    void TakeTheDrive() {
+        other_ = std::make_unique<drive::CDDrives>(machine_, silent_);
+        ASSERT_EQ(other_->Count(), 1);
+        ASSERT_EQ(other_->Current()->OpenExclusive(), 0u);
+    }
+
+    drive::sim::SimMachine& machine_;
+    Silent silent_;
+    std::unique_ptr<drive::CDDrives> other_;
+    int inquiries_ = 0;
+};
+
+TEST(FlashSession, ADriveAnotherRunTakesWhileItIsListedIsInUse) {
+    drive::sim::SimMachine machine;
+    machine.Add(test::SampleDrive());
+    TakenBeforeTheListAsksIt transport(machine);
+    const auto image = test::SampleImage(2 * 16384, app::FlashMethod::Plain);
+    const auto region = test::MakeRegion(test::SampleFields(), image);
+    platform::FakePlatform system;
+    std::istringstream in("y\ny\n");
+    std::ostringstream out;
+    ui::terminal::TerminalBackend backend(out, in, {false, true, false});
+    CliPlatform platform(system, true);
+    const FlashSessionResult result = RunFlashSession(
+        {package::PackageView(region), transport, platform, app::FirstEdition(), backend, out});
+    EXPECT_EQ(result.exitCode, kExitNotAllowed) << out.str();
+    EXPECT_EQ(result.drivesInUse, std::vector<std::string>{"sim:D"});
+    EXPECT_TRUE(result.heldByFwpak);
+    // Only INQUIRYs reached the drive: this run's first, the other run's.
+    for (const auto& command : machine.Drive(0).Log()) EXPECT_EQ(command.cdb[0], 0x12);
 }
 
 // A request to end the program before the burn, and a machine that grants no rights to write,
