@@ -18,6 +18,26 @@
 namespace fwpak::test {
 namespace {
 
+// In the child: becomes fwpak-cli with these arguments (exit 127 when it cannot).
+[[noreturn]] void ExecCli(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = FWPAK_CLI_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// The child's exit status, or -signal.
+int ExitStatusOf(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1001;
+    if (WIFSIGNALED(status)) return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
 // Runs fwpak-cli in `directory` with standard output and error (each as asked) on a pipe whose
 // reading end is closed before the program starts. The exit status, or -signal.
 int RunIntoClosedPipe(const CliRunner& cli, const std::vector<std::string>& arguments,
@@ -36,20 +56,10 @@ int RunIntoClosedPipe(const CliRunner& cli, const std::vector<std::string>& argu
         ::dup2(closeOut ? pipeEnds[1] : null, 1);
         ::dup2(closeErr ? pipeEnds[1] : null, 2);
         if (::chdir(cli.Directory().c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv;
-        std::string program = FWPAK_CLI_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (auto& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        ExecCli(arguments);
     }
     ::close(pipeEnds[1]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -1001;
-    if (WIFSIGNALED(status)) return -WTERMSIG(status);
-    return WEXITSTATUS(status);
+    return ExitStatusOf(child);
 }
 
 // Runs fwpak-cli in the scratch directory with its standard output written to `outputPath` and
@@ -67,19 +77,9 @@ int RunWithOutputTo(const CliRunner& cli, const std::vector<std::string>& argume
         ::dup2(null, 0);
         ::dup2(output, 1);
         ::dup2(error, 2);
-        std::vector<char*> argv;
-        std::string program = FWPAK_CLI_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (auto& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        ExecCli(arguments);
     }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -1001;
-    if (WIFSIGNALED(status)) return -WTERMSIG(status);
-    return WEXITSTATUS(status);
+    return ExitStatusOf(child);
 }
 
 TEST(BrokenPipe, AFlashGoesOnWhenItsReaderHasGoneAndExitsWithTheDrivesOutcome) {
